@@ -1,0 +1,39 @@
+// Each figure of the gallery, drawn on the headless display: one benchmark per figure built.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "display/headless.h"
+#include "drawing/grafica.h"
+#include "figures/figures.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+#include "pc/speaker.h"
+
+namespace {
+
+void draw_figure(benchmark::State& state, const figures::Figure* f) {
+  pc::Headless display;
+  pc::Machine machine;
+  pc::MachineScope scope(machine);
+  machine.displays = {&display};
+  int d = DETECT, m = 0;
+  initgraph(&d, &m, "");
+  grafica_palette(0, 0);
+  pc::seed_random(1);
+  for (auto _ : state) {
+    clearviewport();
+    f->draw();
+  }
+}
+
+const bool registered = [] {
+  for (const figures::Figure& f : figures::all())
+    if (f.draw)
+      benchmark::RegisterBenchmark((std::to_string(f.number) + "_" + f.routine).c_str(),
+                                   draw_figure, &f)
+          ->Unit(benchmark::kMicrosecond);
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The raster primitives of the graphics library.
+#include <benchmark/benchmark.h>
+
+#include "display/headless.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+
+namespace {
+
+struct Bench {
+  pc::Headless display;
+  pc::Machine machine;
+  pc::MachineScope scope{machine};
+  Bench() {
+    machine.displays = {&display};
+    int d = DETECT, m = 0;
+    initgraph(&d, &m, "");
+  }
+};
+
+void BM_line_diagonal(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) line(0, 0, 639, 479);
+}
+BENCHMARK(BM_line_diagonal);
+
+void BM_line_mostly_offscreen(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) line(-30000, -20000, 30000, 20000);
+}
+BENCHMARK(BM_line_mostly_offscreen);
+
+void BM_clearviewport(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) clearviewport();
+}
+BENCHMARK(BM_clearviewport);
+
+void BM_floodfill_screen(benchmark::State& state) {
+  Bench b;
+  setfillstyle(SOLID_FILL, 7);
+  for (auto _ : state) floodfill(320, 240, 15);
+}
+BENCHMARK(BM_floodfill_screen);
+
+}  // namespace

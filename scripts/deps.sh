@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian/Ubuntu packages vortaniq needs, and only those that are missing.
+#   scripts/deps.sh          what building and running the gallery needs
+#   scripts/deps.sh --test   that, plus what the test suite needs
+# It says what it installs, and uses sudo only when not run as root.
+set -euo pipefail
+
+# Building and running: compilers and CMake, the PNG and SDL2 libraries, libchafa for the
+# terminal display, and the console fonts that are embedded at build time.
+BUILD_PACKAGES=(
+  g++ cmake ninja-build pkg-config gzip
+  libpng-dev libsdl2-dev libchafa-dev
+  console-setup-linux
+)
+# Testing: GoogleTest, Google Benchmark, clang for the second compiler, and the tools the
+# end-to-end tests drive the real program with (an X server, xdotool, xwd, tmux).
+TEST_PACKAGES=(
+  clang googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool x11-apps xauth tmux libexpat1-dev
+)
+
+packages=("${BUILD_PACKAGES[@]}")
+if [[ "${1:-}" == "--test" ]]; then packages+=("${TEST_PACKAGES[@]}"); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "deps: all ${#packages[@]} packages are installed"
+  exit 0
+fi
+
+echo "deps: installing ${missing[*]}"
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,54 @@
+// The headless display: the screen stays in memory, keys come from a script, and the clock is
+// virtual, so delay() costs no time. Tests drive whole sessions of the gallery with it, and
+// the export tool draws on it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pc/display.h"
+
+namespace pc {
+
+class Headless : public Display {
+ public:
+  // keys: typed characters ('\n' is Enter). detected = false makes start() fail, as when no
+  // graphics hardware is found.
+  explicit Headless(std::string_view keys = {}, bool detected = true);
+
+  void type(std::string_view keys);  // more typed characters
+  void press_nochar();               // a key without a character (an arrow, F1)
+
+  bool start() override;
+  void stop() override;
+  void present(const Screen& screen) override;
+  // Hands the next scripted key to the queue, one a call as a person types; with none left,
+  // marks the end of input. Advances the virtual clock by the timeout.
+  void wait(Keyboard& kb, int timeout_ms) override;
+  void tone(int hz) override;
+  std::uint64_t now_ms() override { return clock_ms_; }
+
+  // Called with the screen at every present, for tests that look at what a user would see.
+  std::function<void(const Screen&)> on_present;
+
+  // What happened, for tests.
+  bool started() const { return started_; }
+  int starts() const { return starts_; }
+  int presents() const { return presents_; }
+  std::size_t keys_left() const;  // scripted keys not yet handed over
+  const std::vector<std::pair<std::uint64_t, int>>& tones() const { return tones_; }  // (ms, hz)
+
+ private:
+  std::vector<int> script_;
+  std::size_t next_ = 0;
+  bool detected_;
+  bool started_ = false;
+  int starts_ = 0;
+  int presents_ = 0;
+  std::uint64_t clock_ms_ = 0;
+  std::vector<std::pair<std::uint64_t, int>> tones_;
+};
+
+}  // namespace pc

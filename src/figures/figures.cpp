@@ -1,0 +1,54 @@
+#include "figures/figures.h"
+
+#include <array>
+
+namespace figures {
+namespace {
+
+// One line per figure, in menu order. The leaders of two or three dots and the double blank
+// after a one-digit number are part of the menu texts.
+constexpr std::array<Figure, 18> kFigures = {{
+    {1, "archi", "1  .. Archimedes Spiral", nullptr, false},
+    {2, "brownl", "2  .. Brownian Line", nullptr, true},
+    {5, "cloud2", "5  .. Orbits Of A Dynamical System", nullptr, false},
+    {11, "dust", "11 .. Dust Fractal, Monte Carlo Method", nullptr, true},
+    {12, "dustb", "12 ... Dust Fractal, Backtracking", nullptr, false},
+    {16, "juliab", "16 .. Julia Fractal Of Z = Z ^ 2 + C, Backtracking", nullptr, false},
+    {17, "koch", "17 .. Koch Curve", nullptr, false},
+    {20, "logspira", "20 .. Logarithmic Spiral", nullptr, false},
+    {21, "mandel", "21 ... Mandelbrot set, total view", nullptr, false},
+    {25, "mink", "25 .. Minkowski Sausage", nullptr, false},
+    {26, "mira", "26 .. Orbits Of Mira's System", nullptr, false},
+    {29, "pytht1", "29 ... Pythagoras Tree, Using Binary Number System", nullptr, false},
+    {31, "pytht2", "31 ... Lopsided Pythagoras Tree, Using Binary Number System", nullptr, false},
+    {33, "pythtd", "33 .. Pythagoras Tree, Backtracking With Random Disturbance", nullptr, true},
+    {34, "sier", "34 .. Sierpinski Sieve", nullptr, false},
+    {35, "spherspi", "35 .. Spherical Spiral", nullptr, false},
+    {37, "tree2", "37 .. Structure Of A Binary Tree", nullptr, false},
+    {38, "tree3", "38 ... Structure Of A Ternary Tree", nullptr, false},
+}};
+
+}  // namespace
+
+std::span<const Figure> all() { return kFigures; }
+
+const Figure* find(int number) {
+  for (const Figure& f : kFigures)
+    if (f.number == number) return &f;
+  return nullptr;
+}
+
+const Figure* find(std::string_view routine) {
+  for (const Figure& f : kFigures)
+    if (routine == f.routine) return &f;
+  return nullptr;
+}
+
+std::string_view title(const Figure& f) {
+  std::string_view t = f.menu_text;
+  const auto dots = t.find(" ..");
+  t.remove_prefix(t.find_first_not_of('.', dots + 1));
+  return t.substr(t.find_first_not_of(' '));
+}
+
+}  // namespace figures

@@ -1,0 +1,71 @@
+#include "gallery/gallery.h"
+
+#include <iostream>
+#include <string>
+
+#include "drawing/grafica.h"
+#include "figures/figures.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+#include "pc/speaker.h"
+
+void init_f() {
+  clearviewport();
+  gotoxy(5, 5);
+  console_write("FRACTALS:   VORTANIQ\n\n");
+  console_write("0  .. Uscita\n");
+  for (const figures::Figure& f : figures::all()) console_write(std::string(f.menu_text) + "\n");
+  console_write("Fractal : ");
+}
+
+void beep() {
+  sound(1000);
+  delay(100);
+  nosound();
+}
+
+namespace {
+
+int run() {
+  randomize();
+  int uscita = 0;
+  short key = 0;
+  grafica();
+  grafica_palette(0, 0);
+  while (uscita == 0) {
+    init_f();
+    // A failed read leaves key as it was, so the previous choice runs once more (and a first
+    // entry that is not a number ends the gallery as entry 0 does); the next read starts on a
+    // fresh line. At the end of input the gallery ends after this pass.
+    const pc::ReadResult read = pc::read_int(key);
+    clearviewport();
+    if (key == 0) {
+      uscita = 1;
+    } else if (const figures::Figure* f = figures::find(key); f && f->draw) {
+      f->draw();
+    }
+    beep();
+    // The key that ends the wait stays in the queue: it starts the next entry.
+    while (!kbhit()) {
+    }
+    if (read == pc::ReadResult::ended) uscita = 1;
+  }
+  closegraph();
+  return 0;
+}
+
+}  // namespace
+
+int gallery_main() {
+  try {
+    return run();
+  } catch (const pc::ProgramExit& e) {
+    closegraph();
+    return e.status;
+  } catch (const pc::FloatingPointFault& e) {
+    closegraph();
+    std::cerr << "vortaniq: " << e.what() << '\n';
+    return kFloatingPointFaultStatus;
+  }
+}

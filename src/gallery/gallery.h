@@ -1,0 +1,17 @@
+// The gallery shell: start-up, the menu, reading the menu number, dispatch by the figure
+// table, the end beep and the wait for a key, shutdown.
+#pragma once
+
+// Writes the menu: the title at column 5 of row 5, an empty row, the nineteen entries from
+// row 7, and the prompt "Fractal : " at the start of row 26.
+void init_f();
+// 1000 Hz for 100 ms.
+void beep();
+
+// The gallery's main: runs until entry 0 (or the end of input) and returns the exit status:
+// 0 after entry 0, 1 after a failed graphics start-up, 3 after a floating-point fault, or the
+// status a display ends the program with. Graphics is closed on every way out.
+int gallery_main();
+
+// The exit status of a floating-point fault.
+inline constexpr int kFloatingPointFaultStatus = 3;

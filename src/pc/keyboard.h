@@ -1,0 +1,38 @@
+// The keyboard queue: displays push keys in, only the console takes them out.
+//
+// A key with a character is queued as that character (Enter as '\n'); a key without one
+// (an arrow, a function key) is queued as kNoChar: it ends a wait for a key but never becomes
+// part of a typed line. `ended` marks the end of input (a script that ran out, Ctrl+D on an
+// empty line): once the queue is empty, every wait ends at once.
+#pragma once
+#include <deque>
+#include <string_view>
+
+namespace pc {
+
+inline constexpr int kNoChar = -1;
+
+class Keyboard {
+ public:
+  void push(int key) { keys_.push_back(key); }
+  void push_text(std::string_view s) {
+    for (char c : s) keys_.push_back(static_cast<unsigned char>(c));
+  }
+  void end() { ended_ = true; }
+
+  bool empty() const { return keys_.empty(); }
+  bool ended() const { return ended_; }
+  int front() const { return keys_.front(); }  // !empty() only
+  int pop() {                                   // !empty() only
+    const int k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  std::size_t size() const { return keys_.size(); }
+
+ private:
+  std::deque<int> keys_;
+  bool ended_ = false;
+};
+
+}  // namespace pc

@@ -1,0 +1,25 @@
+#include "session.h"
+
+#include "pc/font.h"
+
+namespace test {
+
+std::string text_row(const pc::Screen& s, int row) {
+  std::string text;
+  for (int col = 0; col < 80; ++col) {
+    char found = '?';
+    for (int ch = 32; ch < 127 && found == '?'; ++ch) {
+      bool same = true;
+      for (int r = 0; r < 16 && same; ++r)
+        for (int c = 0; c < 8 && same; ++c) {
+          const bool on = pc::kFont8x16[ch][r] & (0x80 >> c);
+          same = s.at(col * 8 + c, row * 16 + r) == (on ? 15 : 0);
+        }
+      if (same) found = static_cast<char>(ch);
+    }
+    text += found;
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+}  // namespace test

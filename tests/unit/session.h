@@ -1,0 +1,55 @@
+// Test fixtures: a fresh PC stand-in on the headless display, and reading console text back
+// from the screen.
+#pragma once
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/headless.h"
+#include "drawing/world.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
+
+namespace test {
+
+// A machine of its own on a headless display with scripted keys; console text written while
+// graphics is closed goes to `out`.
+struct Session {
+  pc::Headless display;
+  pc::Machine machine;
+  pc::MachineScope scope{machine};
+  std::ostringstream out;
+
+  explicit Session(std::string_view keys = {}, bool detected = true) : display(keys, detected) {
+    machine.displays = {&display};
+    machine.text_console = &display;
+    machine.text_out = &out;
+    drawing::reset_world();
+  }
+  // Opens graphics as the gallery does, for tests of single layers.
+  void open() {
+    int d = DETECT, m = 0;
+    initgraph(&d, &m, "");
+  }
+  const pc::Screen& screen() const { return machine.screen; }
+  int count(int color) const {
+    int n = 0;
+    for (auto p : machine.screen.pixels) n += p == color;
+    return n;
+  }
+  // Beeps so far: starts of the 1000 Hz tone.
+  int beeps() const {
+    int n = 0;
+    for (auto [ms, hz] : display.tones()) n += hz == 1000;
+    return n;
+  }
+};
+
+// The text of console row `row` (0-based), decoded cell by cell against the 8 x 16 font;
+// a cell that is no printable ASCII glyph in colour 15 on 0 reads as '?'. Trailing blanks
+// are dropped.
+std::string text_row(const pc::Screen& s, int row);
+
+}  // namespace test

@@ -1,0 +1,150 @@
+// The world window: the map, truncation and 16-bit reduction, the pen, and the recorder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "drawing/call_log.h"
+#include "drawing/world.h"
+#include "pc/machine.h"
+#include "session.h"
+
+namespace {
+
+TEST(WorldWindow, ScaleAndOffset) {
+  test::Session s;
+  f_window(-12, -9, 12, 9);
+  EXPECT_DOUBLE_EQ(lx, 80.0 / 3);
+  EXPECT_DOUBLE_EQ(ly, 80.0 / 3);
+  EXPECT_DOUBLE_EQ(ax, -320);
+  EXPECT_DOUBLE_EQ(ay, -240);
+  EXPECT_EQ(drawing::map_x(0), 320);
+  EXPECT_EQ(drawing::map_y(0), 240);
+  EXPECT_EQ(drawing::map_x(12), 640);
+  EXPECT_EQ(drawing::map_y(9), 480);
+}
+
+// World x values and the column they map to under f_window(0, 0, 640, 480), one unit a pixel.
+struct MapCase {
+  double x;
+  int column;
+};
+
+class Truncation : public ::testing::TestWithParam<MapCase> {};
+
+TEST_P(Truncation, TowardZeroThenLow16Bits) {
+  test::Session s;
+  f_window(0, 0, 640, 480);
+  EXPECT_EQ(drawing::map_x(GetParam().x), GetParam().column) << GetParam().x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Truncation,
+                         ::testing::Values(MapCase{-0.5, 0}, MapCase{-0.7, 0}, MapCase{639.99, 639},
+                                           MapCase{640.0, 640}, MapCase{65536 + 100.7, 100},
+                                           MapCase{40000, 40000 - 65536},
+                                           MapCase{-65536 - 3.5, -3}, MapCase{32768, -32768}));
+
+TEST(WorldWindow, PointsWrapBeforeClipping) {
+  test::Session s;
+  s.open();
+  f_window(0, 0, 640, 480);
+  f_line(65536 + 100, 5, 65536 + 100, 5);
+  EXPECT_EQ(s.screen().at(100, 5), 15);
+  f_line(40000, 6, 40000, 6);  // -25536: clipped
+  f_line(-0.5, 7, -0.5, 7);    // column 0
+  f_line(640, 8, 640, 8);      // one past the last column
+  EXPECT_EQ(s.screen().at(0, 7), 15);
+  EXPECT_EQ(s.count(15), 2);
+}
+
+TEST(WorldWindow, UpwardYWhenKy0IsAboveKy1) {
+  test::Session s;
+  f_window(-1, 1, 1, -1);
+  EXPECT_LT(ly, 0);
+  EXPECT_LT(drawing::map_y(0.5), drawing::map_y(-0.5)) << "larger y is drawn higher";
+  EXPECT_EQ(drawing::map_y(1), 0);
+}
+
+TEST(WorldWindow, ExtendedPrecisionProduct) {
+  test::Session s;
+  // 640 / 2.4 is not exact; 0.3 * lx - ax lands just below 80 in double arithmetic but is
+  // formed here from the stored doubles in extended precision before truncation.
+  f_window(-1.2, -0.9, 1.2, 0.9);
+  const long double exact =
+      static_cast<long double>(0.3) * static_cast<long double>(lx) - static_cast<long double>(ax);
+  EXPECT_EQ(drawing::map_x(0.3), static_cast<int>(exact));
+  EXPECT_EQ(drawing::map_x(0), 320);
+}
+
+TEST(Pen, LinetoDrawsFromThePenUnderTheNewMap) {
+  test::Session s;
+  s.open();
+  f_window(0, 0, 640, 480);
+  f_line(1, 1, 10, 20);
+  EXPECT_EQ(xto, 10);
+  EXPECT_EQ(yto, 20);
+  f_window(0, 0, 320, 240);  // twice the scale; the pen is a world point
+  drawing::CallLog log;
+  f_lineto(10, 25);
+  ASSERT_EQ(log.calls.size(), 1u);
+  EXPECT_EQ(log.calls[0].x0, 10);
+  EXPECT_EQ(log.calls[0].y0, 20);
+  EXPECT_EQ(s.screen().at(20, 40), 15);
+  EXPECT_EQ(s.screen().at(20, 50), 15);
+}
+
+TEST(Pen, PutpixelLeavesThePen) {
+  test::Session s;
+  s.open();
+  f_window(0, 0, 640, 480);
+  f_line(0, 0, 0, 0);
+  f_putpixel(5, 5, 10);
+  f_lineto(3, 3);
+  EXPECT_EQ(s.screen().at(5, 5), 10);
+  EXPECT_EQ(s.screen().at(1, 1), 15) << "the segment runs from (0, 0)";
+  EXPECT_EQ(s.screen().at(2, 2), 15);
+}
+
+TEST(Pen, BeforeAnyWindowEverythingMapsToTheOrigin) {
+  test::Session s;
+  s.open();
+  f_line(3, 4, 100, -7);
+  EXPECT_EQ(s.screen().at(0, 0), 15);
+  EXPECT_EQ(s.count(15), 1);
+}
+
+TEST(Faults, UnmappableValuesAndEmptyWindows) {
+  test::Session s;
+  s.open();
+  EXPECT_THROW(f_window(1, 0, 1, 5), pc::FloatingPointFault);
+  EXPECT_THROW(f_window(0, 2, 1, 2), pc::FloatingPointFault);
+  f_window(0, 0, 640, 480);
+  for (double bad : {std::numeric_limits<double>::infinity(), std::nan(""), 0x1p63, -0x1p63, 1e300})
+    EXPECT_THROW(f_line(bad, 0, 0, 0), pc::FloatingPointFault) << bad;
+  EXPECT_EQ(drawing::map_x(0x1p62), 0) << "2^62 truncates, and its low 16 bits are 0";
+}
+
+TEST(Recorder, SeesEveryCallAndChangesNothing) {
+  test::Session s;
+  s.open();
+  f_window(0, 0, 640, 480);
+  f_line(1, 2, 30, 40);
+  f_lineto(50, 2);
+  f_putpixel(7, 7, 10);
+  const auto without = s.screen().pixels;
+  clearviewport();
+  drawing::CallLog log;
+  f_window(0, 0, 640, 480);
+  f_line(1, 2, 30, 40);
+  f_lineto(50, 2);
+  f_putpixel(7, 7, 10);
+  EXPECT_EQ(s.screen().pixels, without);
+  ASSERT_EQ(log.calls.size(), 4u);
+  EXPECT_EQ(log.count(drawing::Call::line), 1u);
+  EXPECT_EQ(log.calls[2].kind, drawing::Call::lineto);
+  EXPECT_EQ(log.calls[2].x0, 30);
+  EXPECT_EQ(log.calls[2].color, 15);
+  EXPECT_EQ(log.calls[3].color, 10);
+}
+
+}  // namespace
