@@ -67,5 +67,9 @@ int gallery_main() {
     closegraph();
     std::cerr << "vortaniq: " << e.what() << '\n';
     return kFloatingPointFaultStatus;
+  } catch (const std::exception& e) {
+    closegraph();
+    std::cerr << "vortaniq: internal error: " << e.what() << '\n';
+    return kInternalErrorStatus;
   }
 }

@@ -9,9 +9,11 @@ void init_f();
 void beep();
 
 // The gallery's main: runs until entry 0 (or the end of input) and returns the exit status:
-// 0 after entry 0, 1 after a failed graphics start-up, 3 after a floating-point fault, or the
-// status a display ends the program with. Graphics is closed on every way out.
+// 0 after entry 0, 1 after a failed graphics start-up, 3 after a floating-point fault, 70 after
+// an internal error, or the status a display ends the program with. Graphics is closed on every way out.
 int gallery_main();
 
-// The exit status of a floating-point fault.
+// The exit status of a floating-point fault, and of any other error the gallery cannot go on
+// after (a display that failed, memory exhausted).
 inline constexpr int kFloatingPointFaultStatus = 3;
+inline constexpr int kInternalErrorStatus = 70;
