@@ -15,7 +15,7 @@ BUILD_PACKAGES=(
 # Testing: GoogleTest, Google Benchmark, clang for the second compiler, and the tools the
 # end-to-end tests drive the real program with (an X server, xdotool, xwd, tmux).
 TEST_PACKAGES=(
-  clang googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang clang-format googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps xauth tmux libexpat1-dev
 )
 

@@ -21,10 +21,10 @@ void grafica() {
 void grafica_palette(int iniz, int fin) {
   // The standard palette: a grey ramp to white in 1..4, dark and bright red, green, blue,
   // yellow and magenta in 5..14, and a light grey (48, not 63) in 15.
-  static constexpr int standard[16][3] = {
-      {0, 0, 0},   {20, 20, 20}, {30, 30, 30}, {42, 42, 42}, {63, 63, 63}, {40, 0, 0},
-      {63, 0, 0},  {0, 40, 0},   {0, 63, 0},   {0, 0, 40},   {0, 0, 63},   {40, 40, 0},
-      {63, 63, 0}, {40, 0, 40},  {63, 0, 63},  {48, 48, 48}};
+  static constexpr int standard[16][3] = {{0, 0, 0},    {20, 20, 20}, {30, 30, 30}, {42, 42, 42},
+                                          {63, 63, 63}, {40, 0, 0},   {63, 0, 0},   {0, 40, 0},
+                                          {0, 63, 0},   {0, 0, 40},   {0, 0, 63},   {40, 40, 0},
+                                          {63, 63, 0},  {40, 0, 40},  {63, 0, 63},  {48, 48, 48}};
   if (iniz == 0 && fin == 0) {
     for (int j = 0; j < 16; ++j) setrgbpalette(j, standard[j][0], standard[j][1], standard[j][2]);
     for (int j = 0; j < 16; ++j) setpalette(j, j);

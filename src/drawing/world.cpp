@@ -23,8 +23,8 @@ int map(double v, double scale, double offset, const char* axis) {
   const long double p = static_cast<long double>(v) * static_cast<long double>(scale) -
                         static_cast<long double>(offset);
   if (!(std::fabs(p) < 0x1p63L)) {
-    throw pc::FloatingPointFault(std::string("floating-point error: the ") + axis +
-                                 " coordinate " + std::to_string(static_cast<double>(p)) +
+    throw pc::FloatingPointFault(std::string("floating-point error: the ") + axis + " coordinate " +
+                                 std::to_string(static_cast<double>(p)) +
                                  " cannot be mapped to a pixel");
   }
   const auto t = static_cast<std::int64_t>(p);  // truncation toward zero
@@ -51,8 +51,9 @@ void f_window(double kx0, double ky0, double kx1, double ky1) {
   // The scale of a window of zero width or height is a division by zero: a floating-point
   // fault, as on the platform whose floating-point unit traps it.
   if (kx1 == kx0 || ky1 == ky0)
-    throw pc::FloatingPointFault("floating-point error: division by zero (a world window of zero "
-                                 "width or height)");
+    throw pc::FloatingPointFault(
+        "floating-point error: division by zero (a world window of zero "
+        "width or height)");
   lx = 640 / (kx1 - kx0);
   ly = 480 / (ky1 - ky0);
   ax = kx0 * lx;

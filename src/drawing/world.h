@@ -13,8 +13,8 @@ extern double lx;   // pixels per world unit in x
 extern double ly;   // pixels per world unit in y (negative when world y grows upward)
 extern double xto;  // pen: world point at the end of the last segment drawn
 extern double yto;
-extern double ax;   // kx0 * lx
-extern double ay;   // ky0 * ly
+extern double ax;  // kx0 * lx
+extern double ay;  // ky0 * ly
 
 // (kx0, ky0) at the top left corner of the screen, (kx1, ky1) at pixel (640, 480). A window of
 // zero width or height is a floating-point fault (pc::FloatingPointFault).

@@ -10,7 +10,8 @@ void beep();
 
 // The gallery's main: runs until entry 0 (or the end of input) and returns the exit status:
 // 0 after entry 0, 1 after a failed graphics start-up, 3 after a floating-point fault, 70 after
-// an internal error, or the status a display ends the program with. Graphics is closed on every way out.
+// an internal error, or the status a display ends the program with. Graphics is closed on every way
+// out.
 int gallery_main();
 
 // The exit status of a floating-point fault, and of any other error the gallery cannot go on

@@ -55,7 +55,8 @@ void put(char ch) {
       break;
     default:
       // Control characters show as blank cells.
-      draw_cell(c.col, c.row, static_cast<unsigned char>(ch) < 32 ? ' ' : static_cast<unsigned char>(ch));
+      draw_cell(c.col, c.row,
+                static_cast<unsigned char>(ch) < 32 ? ' ' : static_cast<unsigned char>(ch));
       if (++c.col >= kCols) {
         c.col = 0;
         line_feed();
@@ -98,7 +99,9 @@ bool wait_key() {
   return true;
 }
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Reads the next line from the keyboard queue into the buffer, echoing it. false at the end
 // of input with nothing typed.
@@ -195,7 +198,9 @@ ReadResult read_int(short& value) {
     c.failed = false;
     c.pos = c.line.size();
   }
-  auto peek = [&]() -> int { return c.pos < c.line.size() ? static_cast<unsigned char>(c.line[c.pos]) : -1; };
+  auto peek = [&]() -> int {
+    return c.pos < c.line.size() ? static_cast<unsigned char>(c.line[c.pos]) : -1;
+  };
   for (;;) {
     while (c.pos < c.line.size() && is_space(peek())) ++c.pos;
     if (c.pos < c.line.size()) break;

@@ -24,10 +24,10 @@ void plot(int x, int y, int color) {
 }
 
 // The standard 16 colours that initgraph loads, in 6-bit components.
-constexpr pc::Rgb6 kDefaultColors[16] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+constexpr pc::Rgb6 kDefaultColors[16] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                         {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                         {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                         {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
 int fill_index() {
   const auto& g = M().gfx;
@@ -116,15 +116,24 @@ int graphresult() {
 
 const char* grapherrormsg(int code) {
   switch (code) {
-    case grOk: return "No error";
-    case grNoInitGraph: return "(BGI) graphics not installed (use initgraph)";
-    case grNotDetected: return "Graphics hardware not detected";
-    case grFileNotFound: return "Device driver file not found (EGAVGA.BGI)";
-    case grInvalidDriver: return "Invalid device driver file (EGAVGA.BGI)";
-    case grNoLoadMem: return "Not enough memory to load driver";
-    case grInvalidMode: return "Invalid graphics mode for selected driver";
-    case grError: return "Graphics error";
-    default: return "Graphics error (unknown error code)";
+    case grOk:
+      return "No error";
+    case grNoInitGraph:
+      return "(BGI) graphics not installed (use initgraph)";
+    case grNotDetected:
+      return "Graphics hardware not detected";
+    case grFileNotFound:
+      return "Device driver file not found (EGAVGA.BGI)";
+    case grInvalidDriver:
+      return "Invalid device driver file (EGAVGA.BGI)";
+    case grNoLoadMem:
+      return "Not enough memory to load driver";
+    case grInvalidMode:
+      return "Invalid graphics mode for selected driver";
+    case grError:
+      return "Graphics error";
+    default:
+      return "Graphics error (unknown error code)";
   }
 }
 
@@ -218,7 +227,7 @@ void pieslice(int x, int y, int stangle, int endangle, int radius) {
   radius = std::abs(i16(radius));
   auto& m = M();
   // The outline is a midpoint circle; row by row it gives the extent of the disk.
-  std::vector<int> half(radius + 1, 0);  // half width of the disk at |dy|
+  std::vector<int> half(radius + 1, 0);   // half width of the disk at |dy|
   std::vector<std::pair<int, int>> ring;  // outline offsets
   for (int cx = 0, cy = radius, d = 1 - radius; cx <= cy; ++cx) {
     const int pts[8][2] = {{cx, cy},  {cy, cx},  {-cx, cy},  {-cy, cx},

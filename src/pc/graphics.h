@@ -34,15 +34,15 @@ int graphresult();                    // the last result code; reading it resets
 const char* grapherrormsg(int code);  // the library's message text for a code
 void closegraph();                    // gives the display back; console text goes to stdout
 
-void clearviewport();                                  // the whole screen to colour 0
+void clearviewport();                                       // the whole screen to colour 0
 void setrgbpalette(int reg, int red, int green, int blue);  // 6-bit components, reg 0..15
 void setpalette(int index, int reg);  // colour index 0..15 shows register 0..15
 
-void putpixel(int x, int y, int color);  // off-screen pixels are not drawn
+void putpixel(int x, int y, int color);     // off-screen pixels are not drawn
 void line(int x1, int y1, int x2, int y2);  // both ends included, current colour, clipped
 void setcolor(int color);
 int getcolor();
-void setfillstyle(int pattern, int color);  // EMPTY_FILL or SOLID_FILL; others: grError
+void setfillstyle(int pattern, int color);           // EMPTY_FILL or SOLID_FILL; others: grError
 void bar(int left, int top, int right, int bottom);  // filled, edges included, no outline
 void rectangle(int left, int top, int right, int bottom);  // outline in the drawing colour
 // Text in the 8 x 8 font and the drawing colour, its top left corner at (x, y); only the

@@ -23,7 +23,7 @@ class Keyboard {
   bool empty() const { return keys_.empty(); }
   bool ended() const { return ended_; }
   int front() const { return keys_.front(); }  // !empty() only
-  int pop() {                                   // !empty() only
+  int pop() {                                  // !empty() only
     const int k = keys_.front();
     keys_.pop_front();
     return k;

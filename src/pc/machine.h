@@ -29,17 +29,17 @@ struct FloatingPointFault : std::runtime_error {
 
 struct GraphicsState {
   bool open = false;
-  int result = 0;            // graphresult(): 0 = grOk
-  int color = 15;            // current drawing colour
-  int fill_pattern = 1;      // 0 empty, 1 solid
+  int result = 0;        // graphresult(): 0 = grOk
+  int color = 15;        // current drawing colour
+  int fill_pattern = 1;  // 0 empty, 1 solid
   int fill_color = 15;
 };
 
 struct ConsoleState {
-  int col = 0, row = 0;      // text cursor, counted from 0; 80 x 30 cells of 8 x 16 pixels
-  std::string line;          // the buffered input line, ending in '\n' once complete
-  std::size_t pos = 0;       // next unread character of `line`
-  bool failed = false;       // the stream's failed state after a read that found no number
+  int col = 0, row = 0;  // text cursor, counted from 0; 80 x 30 cells of 8 x 16 pixels
+  std::string line;      // the buffered input line, ending in '\n' once complete
+  std::size_t pos = 0;   // next unread character of `line`
+  bool failed = false;   // the stream's failed state after a read that found no number
 };
 
 struct Machine {
@@ -47,12 +47,12 @@ struct Machine {
   GraphicsState gfx;
   ConsoleState con;
   Keyboard kb;
-  std::uint32_t rng = 1;     // state of the random generator
-  int tone_hz = 0;           // what the speaker plays now, 0 for silence
+  std::uint32_t rng = 1;  // state of the random generator
+  int tone_hz = 0;        // what the speaker plays now, 0 for silence
 
   // Graphics start-up tries these in order and keeps the first that starts.
   std::vector<Display*> displays;
-  Display* display = nullptr;       // the started one, while graphics is open
+  Display* display = nullptr;  // the started one, while graphics is open
   // Where keys come from and time is kept while no graphics display is open (the failed
   // start-up's "Press any key"); may be null: then no key can be had.
   Display* text_console = nullptr;

@@ -21,7 +21,9 @@ struct Rgb8 {
 };
 
 // A 6-bit register value v shown on an 8-bit channel: round(v * 255 / 63).
-constexpr std::uint8_t to8(std::uint8_t v) { return static_cast<std::uint8_t>((v * 255 + 31) / 63); }
+constexpr std::uint8_t to8(std::uint8_t v) {
+  return static_cast<std::uint8_t>((v * 255 + 31) / 63);
+}
 
 struct Screen {
   static constexpr int kWidth = 640;

@@ -2,6 +2,7 @@
 // number by the rules of an integer extraction.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,9 @@ TEST(Console, ScrollsUpOneRowPastTheLastRow) {
 }
 
 TEST(Console, TypedLineIsEchoedAndBackspaceEdits) {
-  test::Session s("12\b3\x7f" "4\n");
+  test::Session s(
+      "12\b3\x7f"
+      "4\n");
   s.open();
   console_write("Fractal : ");
   short v = -1;
@@ -87,6 +90,17 @@ struct ReadCase {
   ReadResult last;          // the result of the read after them
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  for (unsigned char ch : c.typed) {
+    if (ch == '\n')
+      *os << "\\n";
+    else if (ch < 32 || ch > 126)
+      *os << "\\x" << std::hex << int(ch) << std::dec;
+    else
+      *os << ch;
+  }
+}
+
 class ReadInt : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadInt, ReadsLikeAnIntegerLiteral) {
@@ -110,8 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"0x1A\n", {26}, ReadResult::ended}, ReadCase{"0X1a\n", {26}, ReadResult::ended},
         ReadCase{"017\n", {15}, ReadResult::ended},
         ReadCase{"08\n", {0, 8}, ReadResult::ended},  // a lone 0, then the 8 stays
-        ReadCase{"09\n", {0, 9}, ReadResult::ended},
-        ReadCase{"65537\n", {1}, ReadResult::ended},
+        ReadCase{"09\n", {0, 9}, ReadResult::ended}, ReadCase{"65537\n", {1}, ReadResult::ended},
         ReadCase{"-65535\n", {1}, ReadResult::ended},  // 1 - 2^16
         ReadCase{"-1\n", {-1}, ReadResult::ended}, ReadCase{"+34\n", {34}, ReadResult::ended},
         ReadCase{"40000\n", {40000 - 65536}, ReadResult::ended},

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,8 @@ TEST(Session, EntryZeroBeepsWaitsAndEnds) {
 
 TEST(Session, NumbersWithNoRoutineDrawNothing) {
   std::string keys;
-  const std::vector<int> none = {3, 4, 6, 7, 8, 9, 10, 13, 14, 15, 18, 19, 22, 23, 24,
-                                 27, 28, 30, 32, 36, 39, -1, 100, 32767, -32768};
+  const std::vector<int> none = {3,  4,  6,  7,  8,  9,  10, 13, 14, 15,  18,    19,    22,
+                                 23, 24, 27, 28, 30, 32, 36, 39, -1, 100, 32767, -32768};
   for (int n : none) keys += std::to_string(n) + "\n ";
   keys += "0\n ";
   drawing::CallLog log;
@@ -103,6 +104,8 @@ struct EntryCase {
   std::vector<int> drawn;  // one per pass; 0 for a blank screen
   const char* why;
 };
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.why; }
 
 class Entries : public ::testing::TestWithParam<EntryCase> {};
 

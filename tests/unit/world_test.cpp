@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "drawing/call_log.h"
 #include "drawing/world.h"
@@ -30,6 +31,8 @@ struct MapCase {
   int column;
 };
 
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.x << " -> " << c.column; }
+
 class Truncation : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(Truncation, TowardZeroThenLow16Bits) {
@@ -41,8 +44,8 @@ TEST_P(Truncation, TowardZeroThenLow16Bits) {
 INSTANTIATE_TEST_SUITE_P(Values, Truncation,
                          ::testing::Values(MapCase{-0.5, 0}, MapCase{-0.7, 0}, MapCase{639.99, 639},
                                            MapCase{640.0, 640}, MapCase{65536 + 100.7, 100},
-                                           MapCase{40000, 40000 - 65536},
-                                           MapCase{-65536 - 3.5, -3}, MapCase{32768, -32768}));
+                                           MapCase{40000, 40000 - 65536}, MapCase{-65536 - 3.5, -3},
+                                           MapCase{32768, -32768}));
 
 TEST(WorldWindow, PointsWrapBeforeClipping) {
   test::Session s;
@@ -67,12 +70,11 @@ TEST(WorldWindow, UpwardYWhenKy0IsAboveKy1) {
 
 TEST(WorldWindow, ExtendedPrecisionProduct) {
   test::Session s;
-  // 640 / 2.4 is not exact; 0.3 * lx - ax lands just below 80 in double arithmetic but is
-  // formed here from the stored doubles in extended precision before truncation.
+  // lx = 640 / 2.4 is stored rounded; x * lx - ax for x = -1.125 is 19.99999999999997868 when
+  // formed in extended precision, which truncates to 19. Rounded to double first it would be
+  // exactly 20.
   f_window(-1.2, -0.9, 1.2, 0.9);
-  const long double exact =
-      static_cast<long double>(0.3) * static_cast<long double>(lx) - static_cast<long double>(ax);
-  EXPECT_EQ(drawing::map_x(0.3), static_cast<int>(exact));
+  EXPECT_EQ(drawing::map_x(-1.125), 19);
   EXPECT_EQ(drawing::map_x(0), 320);
 }
 
