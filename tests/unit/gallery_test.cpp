@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"65537\n 0\n ", {1, 0}, "the low 16 bits of 2^16 + 1"},
         EntryCase{"-65535\n 0\n ", {1, 0}, "1 - 2^16"},
         EntryCase{"5abc\n0\n ", {5, 5, 0}, "the letters fail the next read: entry 5 once more"},
-        EntryCase{"1 2\n 0\n ", {1, 2, 0}, "two numbers on one line"},
+        EntryCase{"1 20\n 0\n ", {1, 20, 0}, "two numbers on one line"},
         EntryCase{"17\n34\n0\n ", {17, 34, 0}, "a digit leaving a figure starts the entry"},
         EntryCase{"abc\n", {0}, "a first entry that is not a number ends as entry 0"},
         EntryCase{"", {0}, "no input at all"},
