@@ -1,0 +1,56 @@
+// The symmetric Pythagoras tree: a square, an isosceles right triangle on its far side, and on
+// the triangle's legs two squares 1/sqrt(2) the size, turned by +45 and -45 degrees, for eight
+// generations. Each square is reached from the first by the binary digits of its number.
+#include <cmath>
+
+#include "drawing/world.h"
+#include "figures/figures.h"
+
+void pytht1() {
+  // Sums and products inside one expression keep the x87's extended precision; a value is
+  // rounded to double only where it is stored or passed.
+  using X = long double;
+  const int p = 8;
+  double a[p + 1];  // the path's digits: a[1] just after the leading 1, a[m] the last
+  double x, y, h, f, u, v;
+  f_window(-8, -4, 8.0f, 8.0f);
+  const double c = 1 / std::sqrt(X(2.0));
+  for (int m = 0; m <= p; m++) {
+    // Level m holds the numbers 2^m to 2^(m+1) - 1. The bound is recomputed with pow before
+    // every square and compared as a double; every power of two here is exact.
+    for (double n = std::pow(2.0, m); n <= std::pow(2.0, m + 1) - 1; n = n + 1.0) {
+      int l = static_cast<int>(n);
+      h = 1;
+      x = 0;
+      y = 0;
+      f = 0;
+      for (int k = 0; k <= m - 1; k++) {
+        a[m - k] = l % 2;
+        l = l / 2;
+      }
+      // Walk from the first square. With U = (-sin f, cos f) the growth direction and
+      // R = (cos f, sin f) the sideways one, the square on the triangle's left leg has its
+      // centre 2hU - hR away and is turned by +pi/4, the one on the right leg 2hU + hR and
+      // -pi/4. Both moves use the angle and half side from before the step.
+      for (int j = 1; j <= m; j++) {
+        if (a[j] == 0) {
+          x = x - h * (std::cos(X(f)) + 2 * std::sin(X(f)));
+          y = y + h * (2 * std::cos(X(f)) - std::sin(X(f)));
+          f = X(f) + 0.7853981633974483;
+        } else {
+          x = x + h * (std::cos(X(f)) - 2 * std::sin(X(f)));
+          y = y + h * (2 * std::cos(X(f)) + std::sin(X(f)));
+          f = X(f) - 0.7853981633974483;
+        }
+        h = X(c) * h;
+      }
+      // The corners centre -hU -hR, -hU +hR, +hU +hR, +hU -hR, and back to the first.
+      u = h * (std::cos(X(f)) + std::sin(X(f)));
+      v = h * (std::cos(X(f)) - std::sin(X(f)));
+      f_line(X(x) - v, X(y) - u, X(x) + u, X(y) - v);
+      f_lineto(X(x) + v, X(y) + u);
+      f_lineto(X(x) - u, X(y) + v);
+      f_lineto(X(x) - v, X(y) - u);
+    }
+  }
+}

@@ -1,0 +1,42 @@
+// The structure of a ternary tree: from every node three straight branches at 0, 120 and 240
+// degrees lead to its three children, each level 0.45 times as long as the one above. A node of
+// level m is named by the m base-3 digits of its index and placed by one step per digit.
+#include <cmath>
+
+#include "drawing/world.h"
+#include "figures/figures.h"
+
+void tree3() {
+  // Sums and products inside one expression keep the x87's extended precision; a value is
+  // rounded to double only where it is stored or passed.
+  using X = long double;
+  const double pi = 3.141592653589793;
+  f_window(-1.2, -0.9, 1.2, 0.9);
+  const int p = 5;
+  const double a = 0.45;
+  double t[p + 1];  // the digits of n, t[1] the least significant
+  for (int m = 0; m <= p; m++) {
+    // The level's bound is formed with pow and compared as a double; 3^m is exact.
+    for (int n = 0; n <= std::pow(3.0, m) - 1; n++) {
+      int n1 = n;
+      for (int l = 1; l <= m; l++) {
+        t[l] = n1 % 3;
+        n1 = n1 / 3;
+      }
+      // The node is the sum over its digits of 0.45^k times the unit vector of digit t[k]: the
+      // least significant digit takes the longest step.
+      double x = 0, y = 0;
+      int k;
+      for (k = 1; k <= m; k++) {
+        const double f = X(t[k]) * 2 * pi / 3;
+        x = x + std::cos(X(f)) * std::pow(X(a), k);
+        y = y + std::sin(X(f)) * std::pow(X(a), k);
+      }
+      // Here k = m + 1: branches of length 0.45^(m+1), in the same three directions as the
+      // steps, end exactly at the node's three children.
+      f_line(x, y, x + std::pow(X(a), k), y);
+      f_line(x, y, x - std::pow(X(a), k) * 0.5, y + (std::sqrt(X(3.0)) / 2) * std::pow(X(a), k));
+      f_line(x, y, x - std::pow(X(a), k) * 0.5, y - (std::sqrt(X(3.0)) / 2) * std::pow(X(a), k));
+    }
+  }
+}
