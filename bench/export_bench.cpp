@@ -1,0 +1,103 @@
+// The export tool's --all: every built figure rendered on the headless display and written as a
+// PNG (or an SVG) into a temporary directory, the whole set per iteration. It should stay well
+// under a second for the eighteen figures. Also the encoders alone, on a figure of many points.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "export/png.h"
+#include "export/render.h"
+#include "export/svg.h"
+#include "figures/figures.h"
+
+namespace {
+
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vq-bench-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+void export_all(benchmark::State& state, bool svg) {
+  TempDir dir;
+  if (dir.path.empty()) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  int figures_written = 0;
+  for (auto _ : state) {
+    figures_written = 0;
+    for (const figures::Figure& f : figures::all()) {
+      if (!f.draw) continue;
+      char name[64];
+      std::snprintf(name, sizeof name, "%02d-%s.%s", f.number, f.routine, svg ? "svg" : "png");
+      const std::string path = (dir.path / name).string();
+      const exporter::Rendering r = exporter::render(f.draw, 1);
+      const exporter::Facts facts = exporter::describe(f, exporter::Palette::standard, 1);
+      std::string error;
+      const bool ok = svg ? exporter::write_svg(r.calls, r.screen, path,
+                                                {std::string(figures::title(f)), facts}, &error)
+                          : exporter::write_png(r.screen, path, {1, facts}, &error);
+      if (!ok) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      ++figures_written;
+    }
+  }
+  state.counters["figures"] = figures_written;
+}
+
+void BM_export_all_png(benchmark::State& state) { export_all(state, false); }
+void BM_export_all_svg(benchmark::State& state) { export_all(state, true); }
+BENCHMARK(BM_export_all_png)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_export_all_svg)->Unit(benchmark::kMillisecond);
+
+// The built figure with the most recorded calls, rendered once.
+const exporter::Rendering* busiest() {
+  static const exporter::Rendering rendering = [] {
+    exporter::Rendering best;
+    for (const figures::Figure& f : figures::all()) {
+      if (!f.draw) continue;
+      exporter::Rendering r = exporter::render(f.draw, 1);
+      if (r.calls.size() > best.calls.size()) best = std::move(r);
+    }
+    return best;
+  }();
+  return &rendering;
+}
+
+void BM_encode_png(benchmark::State& state) {
+  const exporter::Rendering* r = busiest();
+  std::vector<std::uint8_t> bytes;
+  for (auto _ : state) {
+    exporter::encode_png(r->screen, {static_cast<int>(state.range(0)), {}}, &bytes, nullptr);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_encode_png)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_encode_svg(benchmark::State& state) {
+  const exporter::Rendering* r = busiest();
+  std::string svg;
+  for (auto _ : state) {
+    svg = exporter::encode_svg(r->calls, r->screen, {"figure", {}});
+    benchmark::DoNotOptimize(svg.data());
+  }
+  state.counters["calls"] = static_cast<double>(r->calls.size());
+  state.counters["bytes"] = static_cast<double>(svg.size());
+}
+BENCHMARK(BM_encode_svg)->Unit(benchmark::kMillisecond);
+
+}  // namespace

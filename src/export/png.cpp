@@ -1,0 +1,153 @@
+#include "export/png.h"
+
+#include <png.h>
+
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "export/file.h"
+
+namespace exporter {
+namespace {
+
+// A tEXt keyword: 1..79 printable Latin-1 characters, no space at either end, no two spaces
+// in a row (what PNG readers accept).
+bool valid_keyword(const std::string& k) {
+  if (k.empty() || k.size() > 79 || k.front() == ' ' || k.back() == ' ') return false;
+  for (std::size_t i = 0; i < k.size(); ++i) {
+    const auto c = static_cast<unsigned char>(k[i]);
+    if (c < 32 || (c > 126 && c < 161)) return false;
+    if (c == ' ' && i > 0 && k[i - 1] == ' ') return false;
+  }
+  return true;
+}
+
+bool ascii(const std::string& s) {
+  for (char ch : s)
+    if (static_cast<unsigned char>(ch) >= 128) return false;
+  return true;
+}
+
+void fail(std::string* error, std::string reason) {
+  if (error) *error = std::move(reason);
+}
+
+// What the libpng callbacks share with the encoder. Only trivial members: libpng reports its
+// errors by longjmp, which must not skip a destructor.
+struct Sink {
+  std::vector<std::uint8_t>* out;
+  char message[200];
+};
+
+void on_write(png_structp png, png_bytep data, png_size_t size) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  try {
+    sink->out->insert(sink->out->end(), data, data + size);
+  } catch (const std::bad_alloc&) {
+    png_error(png, "out of memory");
+  }
+}
+
+void on_error(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
+  std::snprintf(sink->message, sizeof sink->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+// The libpng part, with every buffer prepared by the caller so that a longjmp out of libpng
+// skips no destructor. `row` holds one packed output row; `text` the chunks.
+bool encode(const pc::Screen& screen, int scale, png_colorp palette, png_textp text, int ntext,
+            png_bytep row, Sink* sink) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, on_error, on_warning);
+  if (!png) {
+    std::snprintf(sink->message, sizeof sink->message, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    if (!sink->message[0]) std::snprintf(sink->message, sizeof sink->message, "out of memory");
+    return false;
+  }
+  const png_uint_32 width = pc::Screen::kWidth * scale;
+  const png_uint_32 height = pc::Screen::kHeight * scale;
+  png_set_write_fn(png, sink, on_write, nullptr);
+  png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, 16);
+  if (ntext > 0) png_set_text(png, info, text, ntext);
+  // Indexed pictures compress best without row filters.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  const png_uint_32 bytes = (width + 1) / 2;
+  for (int y = 0; y < pc::Screen::kHeight; ++y) {
+    // Two pixels a byte, the left one in the high nibble.
+    std::memset(row, 0, bytes);
+    for (png_uint_32 x = 0; x < width; ++x) {
+      const int c = screen.at(static_cast<int>(x) / scale, y) & 15;
+      row[x / 2] |= static_cast<png_byte>(x % 2 ? c : c << 4);
+    }
+    for (int k = 0; k < scale; ++k) png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool encode_png(const pc::Screen& screen, const PngOptions& options, std::vector<std::uint8_t>* out,
+                std::string* error) {
+  out->clear();
+  if (options.scale < 1 || options.scale > kMaxScale) {
+    fail(error, "the scale must be 1 to " + std::to_string(kMaxScale) + ", not " +
+                    std::to_string(options.scale));
+    return false;
+  }
+  std::vector<png_text> text(options.text.size());
+  for (std::size_t i = 0; i < options.text.size(); ++i) {
+    const auto& [key, value] = options.text[i];
+    if (!valid_keyword(key)) {
+      fail(error, "not a PNG text keyword: \"" + key + "\"");
+      return false;
+    }
+    if (value.find('\0') != std::string::npos) {
+      fail(error, "the text of \"" + key + "\" holds a NUL character");
+      return false;
+    }
+    text[i] = {};
+    // Plain ASCII goes in tEXt, anything else in iTXt, which is UTF-8.
+    text[i].compression = ascii(value) ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
+    text[i].key = const_cast<char*>(key.c_str());
+    text[i].text = const_cast<char*>(value.c_str());
+    text[i].text_length = value.size();
+  }
+  std::array<png_color, 16> palette;
+  for (int i = 0; i < 16; ++i) {
+    const pc::Rgb8 c = screen.rgb8(i);
+    palette[i] = {c.r, c.g, c.b};
+  }
+  std::vector<png_byte> row((pc::Screen::kWidth * options.scale + 1) / 2);
+  Sink sink{out, {}};
+  if (!encode(screen, options.scale, palette.data(), text.data(), static_cast<int>(text.size()),
+              row.data(), &sink)) {
+    out->clear();
+    fail(error, std::string("PNG encoding failed: ") + sink.message);
+    return false;
+  }
+  return true;
+}
+
+bool write_png(const pc::Screen& screen, const std::string& path, const PngOptions& options,
+               std::string* error) {
+  std::vector<std::uint8_t> bytes;
+  return encode_png(screen, options, &bytes, error) &&
+         write_file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
+}
+
+}  // namespace exporter

@@ -1,0 +1,46 @@
+// Drawing one picture on a machine of its own, as the gallery draws it, for the export tool,
+// its tests and its benchmark: a fresh PC stand-in on the headless display, graphics started
+// by grafica(), the standard palette (then another scheme if asked), the random generator
+// seeded, the world map and pen as at program start, a cleared screen, and the routine run to
+// completion with every world-level call recorded.
+//
+// It also names what the files carry about a figure: the facts written as PNG text chunks
+// and as the SVG's title and description.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "drawing/call_log.h"
+#include "figures/figures.h"
+#include "pc/screen.h"
+
+namespace exporter {
+
+// The three schemes of grafica_palette: (0, 0), (0, 4) and (6, 8).
+enum class Palette { standard, grey, red_green };
+
+// "standard", "grey", "red-green"; parse_palette takes the same names.
+const char* palette_name(Palette p);
+std::optional<Palette> parse_palette(std::string_view name);
+
+struct Rendering {
+  pc::Screen screen;                 // the screen when the routine returned
+  std::vector<drawing::Call> calls;  // its world-level calls, in order
+};
+
+// Runs `draw` (not null) as described above, under `palette`, with the generator seeded by
+// `seed`. The machine that is current before is current again afterwards, and the world map
+// and pen are reset again. What the routine throws (pc::FloatingPointFault) passes through.
+Rendering render(void (*draw)(), unsigned seed, Palette palette = Palette::standard);
+
+using Facts = std::vector<std::pair<std::string, std::string>>;
+
+// What a file of figure f says about itself, in this order: "Title" (the menu title),
+// "Figure" (the menu number), "Routine", "Palette", "Seed" (only for a figure that draws from
+// the random generator) and "Software" ("vortaniq <version>").
+Facts describe(const figures::Figure& f, Palette palette, unsigned seed);
+
+}  // namespace exporter

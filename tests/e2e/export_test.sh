@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# vortaniq-export from the command line: the figure list, the exit status and message of every
+# error, single files and --all, --seed making a random figure again, --scale and --palette,
+# and that a write that fails leaves no file behind. The argument is the build folder.
+set -uo pipefail
+
+build=$(cd "${1:?usage: export_test.sh BUILD_DIR}" && pwd)
+tool="$build/vortaniq-export"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# expect STATUS ARGS...: runs the tool in $work, its output in out and err, and checks the status.
+expect() {
+  local want=$1 got
+  shift
+  "$tool" "$@" >out 2>err
+  got=$?
+  if [[ $got != "$want" ]]; then
+    fail "vortaniq-export $* exited $got, not $want: $(head -3 err)"
+    return 1
+  fi
+}
+
+# The files in a directory other than out and err, one a line.
+files() { (cd "$1" && find . -mindepth 1 ! -name out ! -name err | sort); }
+
+# A PNG's width and height from its IHDR chunk.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'; }
+
+# ---- Help, version, list ----------------------------------------------------------------
+
+expect 0 --help && grep -q '^usage: vortaniq-export' out || fail "--help shows no usage"
+expect 0 --version && grep -Eqx 'vortaniq-export [0-9]+\.[0-9]+\.[0-9]+' out ||
+  fail "--version: $(cat out)"
+
+menu="1 archi
+2 brownl
+5 cloud2
+11 dust
+12 dustb
+16 juliab
+17 koch
+20 logspira
+21 mandel
+25 mink
+26 mira
+29 pytht1
+31 pytht2
+33 pythtd
+34 sier
+35 spherspi
+37 tree2
+38 tree3"
+if expect 0 --list; then
+  [[ $(awk '{print $1, $2}' out) == "$menu" ]] || fail "--list numbers and routines: $(cat out)"
+  grep -Eq '^26 +mira +Orbits Of Mira'"'"'s System$' out || fail "--list has no title for 26"
+  grep -Eq '^ 1 +archi +Archimedes Spiral$' out || fail "--list has no title for 1"
+fi
+
+# ---- Bad command lines: status 2, a usage line, no file ----------------------------------
+
+while IFS= read -r line; do
+  eval "args=($line)"
+  if expect 2 "${args[@]}"; then
+    grep -q '^usage: vortaniq-export' err || fail "vortaniq-export $line: no usage line: $(cat err)"
+  fi
+done <<'EOF'
+
+--bogus koch a.png
+-x koch a.png
+koch
+koch a.png extra
+koch a.jpg
+koch a
+--scale 0 koch a.png
+--scale 9 koch a.png
+--scale two koch a.png
+koch a.png --scale
+--scale 2 koch a.svg
+--palette pink koch a.png
+--seed -1 koch a.png
+--seed 4294967296 koch a.png
+--seed 12x koch a.png
+--format gif --all dir
+--format svg koch a.png
+--all
+--all dir koch
+--list koch
+--help=yes
+EOF
+[[ -z $(files .) ]] || fail "bad command lines left files: $(files .)"
+
+# Unknown figures: status 2, and the valid numbers and names.
+for figure in 99 0 nosuch Koch ""; do
+  if expect 2 "$figure" a.png; then
+    grep -q 'unknown figure' err && grep -Eq '^38 +tree3 ' err && grep -Eq '^ 1 +archi ' err ||
+      fail "unknown figure \"$figure\": $(cat err)"
+  fi
+done
+
+# ---- Which figures are built --------------------------------------------------------------
+
+built=()
+unbuilt=()
+while read -r number routine _; do
+  "$tool" --seed 1 "$routine" probe.png >out 2>err
+  case $? in
+    0) built+=("$number $routine") ;;
+    1) grep -q 'not built yet' err && unbuilt+=("$number $routine") ||
+      fail "$routine: $(cat err)" ;;
+    *) fail "$routine exited with an unexpected status: $(cat err)" ;;
+  esac
+  rm -f probe.png
+done < <("$tool" --list)
+echo "built: ${#built[@]}, not built yet: ${#unbuilt[@]}"
+
+if ((${#unbuilt[@]} > 0)); then
+  read -r number routine <<<"${unbuilt[0]}"
+  expect 1 "$number" missing.png && grep -q "$routine.*not built yet" err ||
+    fail "unbuilt figure: $(cat err)"
+  [[ ! -e missing.png ]] || fail "an unbuilt figure left a file"
+fi
+
+if ((${#built[@]} > 0)); then
+  read -r number routine <<<"${built[0]}"
+
+  # ---- One file ---------------------------------------------------------------------------
+  expect 0 "$routine" a.png && [[ $(head -c 8 a.png | od -An -tx1 | tr -d ' ') == 89504e470d0a1a0a ]] ||
+    fail "$routine: no PNG"
+  [[ $(png_size a.png) == "640 480" ]] || fail "PNG size $(png_size a.png)"
+  tr '\0' ' ' <a.png | grep -q "Routine $routine" || fail "the PNG does not name its routine"
+  expect 0 --scale 3 "$number" b.PNG && [[ $(png_size b.PNG) == "1920 1440" ]] ||
+    fail "--scale 3 size $(png_size b.PNG)"
+  expect 0 --palette grey "$number" grey.png && ! cmp -s a.png grey.png ||
+    fail "--palette grey changed nothing"
+  expect 0 "$routine" a.svg && head -1 a.svg | grep -q '^<?xml' && grep -q 'viewBox="0 0 640 480"' a.svg ||
+    fail "$routine: no SVG"
+  # Writing again replaces the file and leaves nothing beside it.
+  expect 0 "$routine" a.png
+  [[ $(files .) == "$(printf './a.png\n./a.svg\n./b.PNG\n./grey.png')" ]] ||
+    fail "files after writing: $(files .)"
+  rm -f a.png a.svg b.PNG grey.png
+
+  # ---- Outputs that cannot be written: status 1, the reason, no file ----------------------
+  mkdir dir.png
+  for output in missing/a.png dir.png /proc/vortaniq-export-test.png; do
+    if expect 1 "$routine" "$output"; then
+      grep -q "cannot write $output: " err || fail "$output: $(cat err)"
+    fi
+  done
+  [[ $(files .) == ./dir.png ]] || fail "failed writes left files: $(files .)"
+  rmdir dir.png
+fi
+
+# ---- The widget sheet: a PNG only, under the standard palette ------------------------------
+
+expect 0 widgets sheet.png && [[ $(png_size sheet.png) == "640 480" ]] || fail "widgets: no sheet"
+expect 0 --scale 2 widgets sheet2.png && [[ $(png_size sheet2.png) == "1280 960" ]] ||
+  fail "widgets --scale 2: $(png_size sheet2.png)"
+expect 2 widgets sheet.svg
+expect 2 --palette grey widgets grey.png
+[[ $(files .) == "$(printf './sheet.png\n./sheet2.png')" ]] || fail "widgets left: $(files .)"
+rm -f sheet.png sheet2.png
+
+# ---- --seed makes a random figure again ----------------------------------------------------
+
+random=""
+for r in brownl dust pythtd; do
+  for b in "${built[@]}"; do [[ ${b#* } == "$r" ]] && random=$r && break 2; done
+done
+if [[ -n $random ]]; then
+  for ext in png svg; do
+    expect 0 --seed 1234 "$random" "one.$ext"
+    expect 0 --seed=1234 "$random" "two.$ext"
+    expect 0 --seed 1235 "$random" "three.$ext"
+    cmp -s "one.$ext" "two.$ext" || fail "$random.$ext: the same seed gave different files"
+    cmp -s "one.$ext" "three.$ext" && fail "$random.$ext: another seed gave the same file"
+  done
+  tr '\0' ' ' <one.png | grep -q 'Seed 1234' || fail "the PNG does not name its seed"
+  grep -q 'Seed: 1234' one.svg || fail "the SVG does not name its seed"
+  rm -f one.* two.* three.*
+else
+  echo "no random figure is built yet: --seed not checked"
+fi
+
+# ---- --all ---------------------------------------------------------------------------------
+
+want_status=0
+((${#unbuilt[@]} > 0)) && want_status=1
+for format in png svg; do
+  expected=$(for b in "${built[@]}"; do
+    read -r number routine <<<"$b"
+    printf './%02d-%s.%s\n' "$number" "$routine" "$format"
+  done)
+  start=$(date +%s%N)
+  expect "$want_status" --all "all-$format/new" --format "$format" --seed 7
+  elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+  echo "--all --format $format: ${elapsed_ms} ms"
+  [[ $(files "all-$format/new") == "$expected" ]] ||
+    fail "--all --format $format wrote: $(files "all-$format/new")"
+  for b in "${unbuilt[@]}"; do
+    grep -q "${b#* }.*not built yet" err || fail "--all does not name unbuilt ${b#* }"
+  done
+done
+# A figure of --all is the file the single export makes.
+if ((${#built[@]} > 0)); then
+  read -r number routine <<<"${built[0]}"
+  expect 0 --seed 7 "$routine" single.png
+  cmp -s single.png "$(printf 'all-png/new/%02d-%s.png' "$number" "$routine")" ||
+    fail "--all and the single export differ for $routine"
+fi
+expect 1 --all /proc/vortaniq-export-test && grep -q 'cannot create' err || fail "--all into /proc: $(cat err)"
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all checks passed"

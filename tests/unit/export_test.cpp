@@ -1,0 +1,743 @@
+// The PNG and SVG writers, the file writer and the shared renderer. PNG files are read back
+// with libpng and SVG documents with expat; the figures are checked against the same figures
+// drawn the gallery's way on a session of their own.
+#include <expat.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drawing/call_log.h"
+#include "drawing/grafica.h"
+#include "drawing/sheet.h"
+#include "drawing/world.h"
+#include "export/file.h"
+#include "export/png.h"
+#include "export/render.h"
+#include "export/svg.h"
+#include "figures/figures.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+#include "pc/speaker.h"
+#include "session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using drawing::Call;
+using exporter::Palette;
+
+// ---- Reading back ------------------------------------------------------------------------
+
+// What libpng reads from a PNG file, one byte per pixel whatever the bit depth.
+struct Decoded {
+  png_uint_32 width = 0, height = 0;
+  int bit_depth = 0, color_type = 0;
+  std::vector<pc::Rgb8> palette;
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::pair<std::string, std::string>> text;
+  char error[200] = {};
+};
+
+struct Source {
+  const std::vector<std::uint8_t>* bytes;
+  std::size_t pos;
+  Decoded* out;
+};
+
+void read_bytes(png_structp png, png_bytep to, png_size_t n) {
+  auto* s = static_cast<Source*>(png_get_io_ptr(png));
+  if (n > s->bytes->size() - s->pos) png_error(png, "the file ends early");
+  std::memcpy(to, s->bytes->data() + s->pos, n);
+  s->pos += n;
+}
+
+void on_error(png_structp png, png_const_charp message) {
+  auto* s = static_cast<Source*>(png_get_error_ptr(png));
+  std::snprintf(s->out->error, sizeof s->out->error, "%s", message);
+  png_longjmp(png, 1);
+}
+
+// libpng leaves by longjmp on an error: everything that has a destructor lives in the caller.
+bool decode_into(Source* src) {
+  Decoded& d = *src->out;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, src, on_error, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, src, read_bytes);
+  png_read_info(png, info);
+  d.width = png_get_image_width(png, info);
+  d.height = png_get_image_height(png, info);
+  d.bit_depth = png_get_bit_depth(png, info);
+  d.color_type = png_get_color_type(png, info);
+  png_colorp plte = nullptr;
+  int entries = 0;
+  if (png_get_PLTE(png, info, &plte, &entries) != 0)
+    for (int i = 0; i < entries; ++i)
+      d.palette.push_back({plte[i].red, plte[i].green, plte[i].blue});
+  png_set_packing(png);  // 4-bit indices to one byte each
+  png_read_update_info(png, info);
+  d.pixels.resize(static_cast<std::size_t>(d.width) * d.height);
+  for (png_uint_32 y = 0; y < d.height; ++y) png_read_row(png, &d.pixels[y * d.width], nullptr);
+  png_read_end(png, info);
+  png_textp text = nullptr;
+  const int n = png_get_text(png, info, &text, nullptr);
+  for (int i = 0; i < n; ++i) d.text.emplace_back(text[i].key, text[i].text);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+Decoded decode(const std::vector<std::uint8_t>& bytes) {
+  Decoded d;
+  Source src{&bytes, 0, &d};
+  const bool ok = decode_into(&src);
+  EXPECT_TRUE(ok) << "libpng: " << d.error;
+  return d;
+}
+
+std::vector<std::uint8_t> encode(const pc::Screen& screen, const exporter::PngOptions& options) {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(exporter::encode_png(screen, options, &bytes, &error)) << error;
+  return bytes;
+}
+
+// A 6-bit channel on 8 bits, rounded to nearest, computed apart from the code under test.
+std::uint8_t eight(int v) { return static_cast<std::uint8_t>(std::lround(v * 255.0 / 63.0)); }
+
+pc::Rgb8 shown(const pc::Screen& s, int i) {
+  const pc::Rgb6 c = s.reg[s.slot[i]];
+  return {eight(c.r), eight(c.g), eight(c.b)};
+}
+
+// Index of the first pixel where the decoded picture at scale k differs from the screen, or -1.
+long first_difference(const Decoded& d, const pc::Screen& s, int k) {
+  for (png_uint_32 y = 0; y < d.height; ++y)
+    for (png_uint_32 x = 0; x < d.width; ++x)
+      if (d.pixels[y * d.width + x] != s.at(static_cast<int>(x) / k, static_cast<int>(y) / k))
+        return static_cast<long>(y * d.width + x);
+  return -1;
+}
+
+// One element of an SVG document as expat reports it.
+struct Element {
+  std::string name;
+  std::map<std::string, std::string> attrs;
+  std::string text;
+  int parent = -1;  // index of the enclosing element
+};
+
+struct Document {
+  bool well_formed = false;
+  std::string error;
+  std::vector<Element> elements;
+
+  const Element* first(const std::string& name) const {
+    for (const Element& e : elements)
+      if (e.name == name) return &e;
+    return nullptr;
+  }
+  // An attribute as it applies to element i: its own or the nearest ancestor's.
+  std::string inherited(int i, const std::string& attr) const {
+    for (; i >= 0; i = elements[i].parent)
+      if (auto it = elements[i].attrs.find(attr); it != elements[i].attrs.end()) return it->second;
+    return "";
+  }
+};
+
+struct ParseState {
+  Document* doc;
+  std::vector<int> open;
+};
+
+Document parse_xml(const std::string& xml) {
+  Document doc;
+  ParseState state{&doc, {}};
+  XML_Parser p = XML_ParserCreate("UTF-8");
+  XML_SetUserData(p, &state);
+  XML_SetElementHandler(
+      p,
+      [](void* data, const XML_Char* name, const XML_Char** attrs) {
+        auto* st = static_cast<ParseState*>(data);
+        Element e;
+        e.name = name;
+        for (int i = 0; attrs[i]; i += 2) e.attrs[attrs[i]] = attrs[i + 1];
+        e.parent = st->open.empty() ? -1 : st->open.back();
+        st->open.push_back(static_cast<int>(st->doc->elements.size()));
+        st->doc->elements.push_back(std::move(e));
+      },
+      [](void* data, const XML_Char*) { static_cast<ParseState*>(data)->open.pop_back(); });
+  XML_SetCharacterDataHandler(p, [](void* data, const XML_Char* s, int len) {
+    auto* st = static_cast<ParseState*>(data);
+    if (!st->open.empty()) st->doc->elements[st->open.back()].text.append(s, len);
+  });
+  doc.well_formed = XML_Parse(p, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
+  if (!doc.well_formed)
+    doc.error = std::string(XML_ErrorString(XML_GetErrorCode(p))) + " at line " +
+                std::to_string(XML_GetCurrentLineNumber(p));
+  XML_ParserFree(p);
+  return doc;
+}
+
+// What one <path> paints: its outline data, fill and stroke as they apply to it.
+struct Painted {
+  std::string d, fill, stroke;
+  bool operator==(const Painted&) const = default;
+};
+
+void PrintTo(const Painted& p, std::ostream* os) {
+  *os << "{d=\"" << p.d << "\" fill=" << p.fill << " stroke=" << p.stroke << "}";
+}
+
+std::vector<Painted> painted(const Document& doc) {
+  std::vector<Painted> out;
+  for (int i = 0; i < static_cast<int>(doc.elements.size()); ++i)
+    if (doc.elements[i].name == "path")
+      out.push_back(
+          {doc.elements[i].attrs.at("d"), doc.inherited(i, "fill"), doc.inherited(i, "stroke")});
+  return out;
+}
+
+std::string hex(pc::Rgb8 c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+  return buf;
+}
+
+// ---- Fixtures ----------------------------------------------------------------------------
+
+// An "F" of 5 x 7 in colour 12 on colour 9, at (600, 470) so that it crosses no edge but sits
+// near two; a pixel of every colour along row 0; slots and registers scrambled so that a
+// writer that shows the slot, or the register of the same number, gets the colours wrong.
+pc::Screen fixture_screen() {
+  pc::Screen s;
+  for (int i = 0; i < 16; ++i) {
+    s.slot[i] = static_cast<std::uint8_t>((i * 7 + 3) % 16);
+    s.reg[i] = {static_cast<std::uint8_t>(4 * i + 1), static_cast<std::uint8_t>(63 - 2 * i),
+                static_cast<std::uint8_t>((i * 11) % 64)};
+  }
+  for (int y = 470; y < 479; ++y)
+    for (int x = 600; x < 607; ++x) s.set(x, y, 9);
+  const char* f[7] = {"#####", "#....", "#....", "####.", "#....", "#....", "#...."};
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 5; ++c)
+      if (f[r][c] == '#') s.set(601 + c, 471 + r, 12);
+  for (int i = 0; i < 16; ++i) s.set(3 * i + 1, 0, static_cast<std::uint8_t>(i));
+  s.set(639, 479, 7);
+  return s;
+}
+
+// A directory of its own under the test's temporary directory, removed afterwards.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::path(::testing::TempDir()) / "vq-export-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// ---- PNG ---------------------------------------------------------------------------------
+
+TEST(PngWriter, DecodesToTheScreenThroughItsPalette) {
+  const pc::Screen s = fixture_screen();
+  const Decoded d = decode(encode(s, {}));
+  EXPECT_EQ(d.width, 640u);
+  EXPECT_EQ(d.height, 480u);
+  EXPECT_EQ(d.color_type, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(d.bit_depth, 4);
+  ASSERT_EQ(d.pixels.size(), s.pixels.size());
+  EXPECT_EQ(first_difference(d, s, 1), -1);
+  ASSERT_EQ(d.palette.size(), 16u);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(d.palette[i], shown(s, i)) << "index " << i;
+}
+
+TEST(PngWriter, RoundsSixBitChannels) {
+  pc::Screen s;
+  s.reg[0] = {0, 1, 32};
+  s.reg[1] = {62, 63, 31};
+  s.slot[1] = 1;
+  const Decoded d = decode(encode(s, {}));
+  ASSERT_EQ(d.palette.size(), 16u);
+  // 1 * 255 / 63 = 4.05, 32 * 255 / 63 = 129.5, 31 * 255 / 63 = 125.5, 62 * 255 / 63 = 250.95
+  EXPECT_EQ(d.palette[0], (pc::Rgb8{0, 4, 130}));
+  EXPECT_EQ(d.palette[1], (pc::Rgb8{251, 255, 125}));
+}
+
+class PngScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(PngScale, EachPixelBecomesASquare) {
+  const int k = GetParam();
+  const pc::Screen s = fixture_screen();
+  const Decoded d = decode(encode(s, {k, {}}));
+  EXPECT_EQ(d.width, 640u * k);
+  EXPECT_EQ(d.height, 480u * k);
+  ASSERT_EQ(d.pixels.size(), static_cast<std::size_t>(d.width) * d.height);
+  EXPECT_EQ(first_difference(d, s, k), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, PngScale, ::testing::Values(1, 3, 8));
+
+TEST(PngWriter, CarriesTheTextInOrder) {
+  const exporter::PngOptions options{
+      1, {{"Title", "Koch Curve"}, {"Figure", "17"}, {"Comment", "a & b"}, {"Empty", ""}}};
+  const Decoded d = decode(encode(fixture_screen(), options));
+  EXPECT_EQ(d.text, options.text);
+}
+
+struct BadPng {
+  const char* what;
+  exporter::PngOptions options;
+};
+
+void PrintTo(const BadPng& c, std::ostream* os) { *os << c.what; }
+
+class PngRejects : public ::testing::TestWithParam<BadPng> {};
+
+TEST_P(PngRejects, WithAReasonAndNoBytes) {
+  std::vector<std::uint8_t> bytes = {1, 2, 3};
+  std::string error;
+  EXPECT_FALSE(exporter::encode_png(fixture_screen(), GetParam().options, &bytes, &error));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, PngRejects,
+    ::testing::Values(BadPng{"scale 0", {0, {}}}, BadPng{"scale 9", {9, {}}},
+                      BadPng{"empty keyword", {1, {{"", "x"}}}},
+                      BadPng{"80-character keyword", {1, {{std::string(80, 'k'), "x"}}}},
+                      BadPng{"keyword with a leading blank", {1, {{" Title", "x"}}}},
+                      BadPng{"keyword with a control character", {1, {{"Ti\ttle", "x"}}}},
+                      BadPng{"text with a NUL", {1, {{"Title", std::string("a\0b", 3)}}}}));
+
+// ---- Files -------------------------------------------------------------------------------
+
+TEST(FileWriter, ReplacesTheFileAndLeavesNothingElse) {
+  TempDir dir;
+  const std::string path = (dir.path / "out.png").string();
+  std::string error;
+  ASSERT_TRUE(exporter::write_file(path, "first, longer", &error)) << error;
+  ASSERT_TRUE(exporter::write_file(path, "second", &error)) << error;
+  EXPECT_EQ(slurp(path), "second");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
+}
+
+TEST(FileWriter, WritesThePngOfTheScreen) {
+  TempDir dir;
+  const pc::Screen s = fixture_screen();
+  std::string error;
+  ASSERT_TRUE(exporter::write_png(s, (dir.path / "f.png").string(), {}, &error)) << error;
+  const std::string bytes = slurp(dir.path / "f.png");
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), encode(s, {}));
+}
+
+// Paths that cannot be written, relative to a fresh directory that holds an empty folder "sub".
+class FileFailure : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FileFailure, GivesTheReasonAndLeavesNoFile) {
+  TempDir dir;
+  fs::create_directory(dir.path / "sub");
+  const std::string path = (dir.path / GetParam()).string();
+  std::string error;
+  EXPECT_FALSE(exporter::write_file(path, "bytes", &error));
+  EXPECT_NE(error.find("cannot write " + path + ": "), std::string::npos) << error;
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"sub"});
+  EXPECT_TRUE(fs::is_empty(dir.path / "sub"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FileFailure,
+                         ::testing::Values("missing/out.png",  // no such directory
+                                           "sub",              // a directory
+                                           "sub/"));
+
+TEST(FileWriter, RefusesAnEmptyPath) {
+  std::string error;
+  EXPECT_FALSE(exporter::write_file("", "bytes", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+// ---- SVG ---------------------------------------------------------------------------------
+
+// Under f_window(0, 48, 64, 0) world x maps to 10 x and world y to 480 - 10 y, so the fixture
+// is flipped top to bottom: a writer that ignores the sign of the scale is caught.
+std::vector<Call> fixture_calls() {
+  return {
+      {Call::window, 0, 48, 64, 0, 0},
+      // A polyline: a zero-length f_line at its start and two f_lineto; the last vertex is
+      // 30.0004, which rounds to 30.
+      {Call::line, 1, 2, 1, 2, 15},
+      {Call::lineto, 1, 2, 3, 2.5, 15},
+      {Call::lineto, 3, 2.5, 3.00004, 4, 15},
+      // Two points side by side, one off the screen, in colour 10: one run of two squares.
+      {Call::putpixel, 5.15, 0.55, 10, 0, 10},
+      {Call::putpixel, 5.05, 0.55, 10, 0, 10},
+      {Call::putpixel, 70, 1, 0, 0, 10},
+      // A point of colour 12: a zero-length f_line that nothing continues.
+      {Call::line, 0.1, 47.95, 0.1, 47.95, 12},
+      // A segment whose start wraps: 10 * 6554.6 = 65546 is column 65546 - 65536 = 10.
+      {Call::line, 6554.6, 24, 2, 24, 12},
+      {Call::lineto, 2, 24, 2, 24, 12},
+  };
+}
+
+pc::Screen palette_screen() {
+  test::Session s;
+  grafica();
+  grafica_palette(0, 0);
+  return s.screen();
+}
+
+TEST(SvgWriter, PaintsTheCallsInOrderOnTheScreensFrame) {
+  const pc::Screen screen = palette_screen();
+  const std::vector<Call> calls = fixture_calls();
+  const Document doc = parse_xml(exporter::encode_svg(calls, screen, {"t", {}}));
+  ASSERT_TRUE(doc.well_formed) << doc.error;
+  const Element* svg = doc.first("svg");
+  ASSERT_NE(svg, nullptr);
+  EXPECT_EQ(svg->attrs.at("viewBox"), "0 0 640 480");
+  EXPECT_EQ(svg->attrs.at("xmlns"), "http://www.w3.org/2000/svg");
+  const Element* rect = doc.first("rect");
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->attrs.at("width"), "640");
+  EXPECT_EQ(rect->attrs.at("height"), "480");
+  EXPECT_EQ(rect->attrs.at("fill"), "#000000");
+  const std::string grey = hex(shown(screen, 15)), blue = hex(shown(screen, 10)),
+                    yellow = hex(shown(screen, 12));
+  const std::vector<Painted> expected = {
+      {"M10 460L30 455 30 440", "none", grey},
+      {"M50 474h2v1h-2z", blue, "none"},
+      {"M1 0h1v1h-1z", yellow, "none"},
+      {"M10 240L20 240", "none", yellow},
+  };
+  EXPECT_EQ(painted(doc), expected);
+}
+
+TEST(SvgWriter, TitleAndDescriptionAreText) {
+  const Document doc = parse_xml(exporter::encode_svg(
+      {}, palette_screen(), {"Fish & <Chips>", {{"Figure", "17"}, {"Routine", "koch"}}}));
+  ASSERT_TRUE(doc.well_formed) << doc.error;
+  ASSERT_NE(doc.first("title"), nullptr);
+  ASSERT_NE(doc.first("desc"), nullptr);
+  EXPECT_EQ(doc.first("title")->text, "Fish & <Chips>");
+  EXPECT_EQ(doc.first("desc")->text, "Figure: 17\nRoutine: koch");
+  EXPECT_TRUE(painted(doc).empty());
+}
+
+TEST(SvgWriter, LeavesOutPointsThatCannotBeMapped) {
+  const std::vector<Call> calls = {{Call::window, 0, 0, 640, 480, 0},
+                                   {Call::putpixel, NAN, 1, 0, 0, 10},
+                                   {Call::line, 1e300, 1, 1e300, 1, 15},
+                                   {Call::line, 2, 3, 2, 3, 15}};
+  const Document doc = parse_xml(exporter::encode_svg(calls, palette_screen(), {"t", {}}));
+  ASSERT_TRUE(doc.well_formed) << doc.error;
+  const std::vector<Painted> expected = {{"M2 3h1v1h-1z", hex(shown(palette_screen(), 15)), ""}};
+  EXPECT_EQ(painted(doc), expected);
+}
+
+// ---- Rendering ---------------------------------------------------------------------------
+
+// f_window(0, 0, 64, 48) is 10 pixels a unit: a diagonal from (10, 20) to (30, 40) and a
+// point at (50, 60).
+void draw_fixture() {
+  f_window(0, 0, 64, 48);
+  f_line(1, 2, 3, 4);
+  f_putpixel(5, 6, 10);
+}
+
+TEST(Render, DrawsOnAFreshMachineAndRecordsTheCalls) {
+  pc::Machine& before = pc::machine();
+  const exporter::Rendering r = exporter::render(draw_fixture, 1);
+  EXPECT_EQ(&pc::machine(), &before);
+  ASSERT_EQ(r.calls.size(), 3u);
+  EXPECT_EQ(r.calls[0].kind, Call::window);
+  EXPECT_EQ(r.calls[1].kind, Call::line);
+  EXPECT_EQ(r.calls[2].kind, Call::putpixel);
+  int lit = 0;
+  for (auto p : r.screen.pixels) lit += p != 0;
+  EXPECT_EQ(lit, 22);
+  for (int i = 0; i <= 20; ++i) EXPECT_EQ(r.screen.at(10 + i, 20 + i), 15);
+  EXPECT_EQ(r.screen.at(50, 60), 10);
+}
+
+TEST(Render, StartsFromTheMapAndPenOfProgramStart) {
+  lx = ly = 10;
+  xto = yto = 3;
+  const exporter::Rendering r = exporter::render([] { f_lineto(1, 1); }, 1);
+  ASSERT_EQ(r.calls.size(), 1u);
+  EXPECT_EQ(r.calls[0].x0, 0);
+  EXPECT_EQ(r.calls[0].y0, 0);
+  EXPECT_EQ(r.screen.at(0, 0), 15);
+  EXPECT_EQ(std::count(r.screen.pixels.begin(), r.screen.pixels.end(), 15), 1);
+  EXPECT_EQ(lx, 0);
+  EXPECT_EQ(xto, 0);
+}
+
+TEST(Render, LetsAFaultThroughAndCleansUp) {
+  pc::Machine& before = pc::machine();
+  EXPECT_THROW(exporter::render(
+                   [] {
+                     f_window(0, 0, 64, 48);
+                     f_window(1, 0, 1, 2);
+                   },
+                   1),
+               pc::FloatingPointFault);
+  EXPECT_EQ(&pc::machine(), &before);
+  EXPECT_EQ(lx, 0);
+  EXPECT_EQ(ax, 0);
+}
+
+struct PaletteCase {
+  Palette palette;
+  const char* name;
+  pc::Rgb6 index0, index1, index15;
+};
+
+void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
+
+class RenderPalette : public ::testing::TestWithParam<PaletteCase> {};
+
+TEST_P(RenderPalette, IsTheSchemeOnTopOfTheStandardOne) {
+  const PaletteCase& c = GetParam();
+  EXPECT_STREQ(exporter::palette_name(c.palette), c.name);
+  EXPECT_EQ(exporter::parse_palette(c.name), c.palette);
+  const exporter::Rendering r = exporter::render(draw_fixture, 1, c.palette);
+  EXPECT_EQ(r.screen.rgb6(0), c.index0);
+  EXPECT_EQ(r.screen.rgb6(1), c.index1);
+  EXPECT_EQ(r.screen.rgb6(15), c.index15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, RenderPalette,
+    ::testing::Values(
+        PaletteCase{Palette::standard, "standard", {0, 0, 0}, {20, 20, 20}, {48, 48, 48}},
+        PaletteCase{Palette::grey, "grey", {3, 3, 3}, {7, 7, 7}, {63, 63, 63}},
+        PaletteCase{Palette::red_green, "red-green", {0, 0, 0}, {59, 7, 0}, {3, 63, 0}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
+
+TEST(Render, UnknownPaletteNames) {
+  for (const char* name : {"", "Standard", "gray", "red_green"})
+    EXPECT_EQ(exporter::parse_palette(name), std::nullopt) << name;
+}
+
+TEST(Render, TheSeedMakesTheRandomFigureAgain) {
+  const figures::Figure* f = nullptr;
+  for (const figures::Figure& g : figures::all())
+    if (g.draw && g.uses_random && !f) f = &g;
+  if (!f) GTEST_SKIP() << "no figure that draws from the random generator is built yet";
+  const auto a = exporter::render(f->draw, 1234), b = exporter::render(f->draw, 1234),
+             c = exporter::render(f->draw, 1235);
+  EXPECT_EQ(a.screen.pixels, b.screen.pixels) << f->routine;
+  EXPECT_NE(a.screen.pixels, c.screen.pixels) << f->routine;
+}
+
+TEST(Render, DescribesTheFigure) {
+  const exporter::Facts dust = exporter::describe(*figures::find("dust"), Palette::grey, 42);
+  const exporter::Facts expected_dust = {{"Title", "Dust Fractal, Monte Carlo Method"},
+                                         {"Figure", "11"},
+                                         {"Routine", "dust"},
+                                         {"Palette", "grey"},
+                                         {"Seed", "42"},
+                                         {"Software", "vortaniq " VORTANIQ_VERSION}};
+  EXPECT_EQ(dust, expected_dust);
+  // A figure that does not draw from the generator names no seed.
+  const exporter::Facts sier = exporter::describe(*figures::find(34), Palette::standard, 42);
+  const exporter::Facts expected_sier = {{"Title", "Sierpinski Sieve"},
+                                         {"Figure", "34"},
+                                         {"Routine", "sier"},
+                                         {"Palette", "standard"},
+                                         {"Software", "vortaniq " VORTANIQ_VERSION}};
+  EXPECT_EQ(sier, expected_sier);
+}
+
+TEST(Render, TheWidgetSheetIsTheSheetOnTheHeadlessScreen) {
+  test::Session s;
+  grafica();
+  widget_sheet();
+  const exporter::Rendering r = exporter::render(widget_sheet, 0);
+  const Decoded d = decode(encode(r.screen, {}));
+  ASSERT_EQ(d.pixels.size(), s.screen().pixels.size());
+  EXPECT_EQ(first_difference(d, s.screen(), 1), -1);
+  ASSERT_EQ(d.palette.size(), 16u);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(d.palette[i], shown(s.screen(), i)) << "index " << i;
+}
+
+// ---- Every figure that is built ----------------------------------------------------------
+
+class FigureExport : public ::testing::TestWithParam<figures::Figure> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().draw) GTEST_SKIP() << GetParam().routine << " is not built yet";
+  }
+};
+
+// The screen the gallery shows for figure f, drawn its way on a session of its own.
+pc::Screen gallery_screen(const figures::Figure& f, unsigned seed) {
+  test::Session s;
+  pc::seed_random(seed);
+  grafica();
+  grafica_palette(0, 0);
+  clearviewport();
+  f.draw();
+  return s.screen();
+}
+
+TEST_P(FigureExport, PngDecodesToTheGallerysScreen) {
+  const figures::Figure& f = GetParam();
+  const pc::Screen want = gallery_screen(f, 77);
+  const exporter::Rendering r = exporter::render(f.draw, 77);
+  const Decoded d = decode(encode(r.screen, {1, exporter::describe(f, Palette::standard, 77)}));
+  ASSERT_EQ(d.pixels.size(), want.pixels.size());
+  EXPECT_EQ(first_difference(d, want, 1), -1);
+  ASSERT_EQ(d.palette.size(), 16u);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(d.palette[i], shown(want, i)) << "index " << i;
+  EXPECT_EQ(d.text, exporter::describe(f, Palette::standard, 77));
+}
+
+// The screen position of world point (x, y) under window w, computed as the definition reads:
+// kx0 at column 0, kx1 at column 640.
+std::pair<double, double> screen_position(const Call& w, double x, double y) {
+  return {static_cast<double>((x - w.x0) * 640.0L / (w.x1 - w.x0)),
+          static_cast<double>((y - w.y0) * 480.0L / (w.y1 - w.y0))};
+}
+
+std::vector<double> numbers(const std::string& d) {
+  std::vector<double> v;
+  std::string token;
+  for (char ch : d + ' ') {
+    if (ch == '-' || ch == '.' || (ch >= '0' && ch <= '9')) {
+      token += ch;
+    } else if (!token.empty()) {
+      v.push_back(std::stod(token));
+      token.clear();
+    }
+  }
+  return v;
+}
+
+// Whether the squares of a filled path ("Mx yhNv1h-Nz" runs) cover pixel (px, py).
+bool covers(const std::string& d, int px, int py) {
+  const std::vector<double> v = numbers(d);
+  for (std::size_t i = 0; i + 4 < v.size(); i += 5)
+    if (v[i + 1] == py && v[i] <= px && px < v[i] + v[i + 2]) return true;
+  return false;
+}
+
+struct Drawn {
+  bool point;
+  double x, y;  // a point: its pixel; a vertex: its screen position
+};
+
+// The pixel the screen lights for world point (x, y) under window w.
+std::pair<int, int> pixel(const Call& w, double x, double y) {
+  f_window(w.x0, w.y0, w.x1, w.y1);
+  const std::pair<int, int> p{drawing::map_x(x), drawing::map_y(y)};
+  drawing::reset_world();
+  return p;
+}
+
+// The first or last thing a figure's calls draw: a point on the screen, or a polyline's first
+// or last vertex.
+std::optional<Drawn> drawn(const std::vector<Call>& calls, bool last) {
+  std::optional<Drawn> result;
+  const Call* window = nullptr;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& c = calls[i];
+    if (c.kind == Call::window) {
+      window = &c;
+      continue;
+    }
+    if (!window) continue;
+    const bool continued = i + 1 < calls.size() && calls[i + 1].kind == Call::lineto;
+    if (c.kind == Call::putpixel ||
+        (c.kind == Call::line && c.x0 == c.x1 && c.y0 == c.y1 && !continued)) {
+      const auto [x, y] = pixel(*window, c.x0, c.y0);
+      if (!pc::Screen::inside(x, y)) continue;
+      result = Drawn{true, static_cast<double>(x), static_cast<double>(y)};
+    } else {
+      const auto [x, y] =
+          last ? screen_position(*window, c.x1, c.y1) : screen_position(*window, c.x0, c.y0);
+      result = Drawn{false, x, y};
+    }
+    if (!last) break;
+  }
+  return result;
+}
+
+void expect_at(const Painted& p, const Drawn& want, bool last) {
+  if (want.point) {
+    EXPECT_NE(p.fill, "none");
+    EXPECT_TRUE(covers(p.d, static_cast<int>(want.x), static_cast<int>(want.y)))
+        << p.d.substr(0, 80) << " should cover " << want.x << ", " << want.y;
+    return;
+  }
+  EXPECT_EQ(p.fill, "none");
+  const std::vector<double> v = numbers(p.d);
+  ASSERT_GE(v.size(), 4u);
+  const double x = last ? v[v.size() - 2] : v[0], y = last ? v.back() : v[1];
+  // Coordinates are written to a thousandth of a pixel.
+  EXPECT_NEAR(x, want.x, 5.1e-4);
+  EXPECT_NEAR(y, want.y, 5.1e-4);
+}
+
+TEST_P(FigureExport, SvgIsWellFormedAndStartsAndEndsWhereTheCallsDo) {
+  const figures::Figure& f = GetParam();
+  const exporter::Rendering r = exporter::render(f.draw, 77);
+  const std::string svg = exporter::encode_svg(
+      r.calls, r.screen,
+      {std::string(figures::title(f)), exporter::describe(f, Palette::standard, 77)});
+  const Document doc = parse_xml(svg);
+  ASSERT_TRUE(doc.well_formed) << doc.error;
+  ASSERT_NE(doc.first("title"), nullptr);
+  EXPECT_EQ(doc.first("title")->text, figures::title(f));
+  const std::vector<Painted> paths = painted(doc);
+  const auto first = drawn(r.calls, false), last = drawn(r.calls, true);
+  if (!first) {
+    EXPECT_TRUE(paths.empty());
+    return;
+  }
+  ASSERT_FALSE(paths.empty());
+  expect_at(paths.front(), *first, false);
+  expect_at(paths.back(), *last, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FigureExport,
+                         ::testing::ValuesIn(figures::all().begin(), figures::all().end()),
+                         [](const auto& info) { return std::string(info.param.routine); });
+
+}  // namespace

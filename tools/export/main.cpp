@@ -1,0 +1,323 @@
+// vortaniq-export: draws figures of the gallery as the gallery draws them (a fresh machine, a
+// cleared screen, the standard palette, the same figure code) on the headless display and
+// writes them to files: a PNG of the screen exactly, or an SVG of the figure's lines and
+// points. Also the widget sheet, and every figure at once.
+//
+// Exit status: 0 done; 1 a figure could not be drawn (not built yet, a floating-point fault)
+// or a file could not be written; 2 a bad command line or an unknown figure.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "drawing/sheet.h"
+#include "export/png.h"
+#include "export/render.h"
+#include "export/svg.h"
+#include "figures/figures.h"
+#include "pc/machine.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+constexpr const char* kUsage =
+    "usage: vortaniq-export [options] FIGURE OUTPUT\n"
+    "       vortaniq-export [options] --all DIR\n"
+    "       vortaniq-export [--scale K] widgets OUTPUT.png\n"
+    "       vortaniq-export --list | --help | --version\n";
+
+constexpr const char* kHelp =
+    "Draws a figure of the vortaniq gallery as the gallery does, on a cleared 640 x 480\n"
+    "screen, and writes it to OUTPUT; the extension tells the format: a .png is the screen\n"
+    "exactly (16 indexed colours), a .svg the figure's lines and points as vectors.\n"
+    "\n"
+    "  FIGURE            a menu number (1, 2, 5, 11, ..., 38) or a routine name (koch,\n"
+    "                    mandel, ...); --list shows them all\n"
+    "  widgets           as FIGURE: the sheet of the drawing layer's widgets (PNG only)\n"
+    "  --all DIR         every figure into DIR as NN-routine.png (.svg with --format svg)\n"
+    "  --format png|svg  the format of --all (default png)\n"
+    "  --seed N          seed of the random generator for the figures that draw from it,\n"
+    "                    0 to 4294967295 (default: the clock, as the gallery does); the same\n"
+    "                    seed gives the same file\n"
+    "  --scale K         PNG only: each screen pixel becomes K x K pixels, 1 to 8 (default 1)\n"
+    "  --palette NAME    standard (default), grey or red-green\n"
+    "  --list            one line per figure: menu number, routine name, menu title\n"
+    "  --help            this text\n"
+    "  --version         the program's version\n"
+    "\n"
+    "Exit status: 0 done; 1 a figure could not be drawn or a file not written; 2 a bad\n"
+    "command line or an unknown figure.\n";
+
+// Ends the program: status 2 with the usage lines, or status 1 with a message.
+struct UsageError {
+  std::string message;
+};
+struct Failure {
+  std::string message;
+};
+
+enum class Format { png, svg };
+
+struct Options {
+  bool help = false, version = false, list = false;
+  std::optional<std::string> all;  // --all DIR
+  std::optional<Format> format;
+  std::optional<unsigned> seed;
+  std::optional<int> scale;
+  exporter::Palette palette = exporter::Palette::standard;
+  std::vector<std::string> args;  // FIGURE OUTPUT
+};
+
+// A whole decimal number of at most `max`; nullopt for anything else (signs, blanks, overflow).
+std::optional<std::uint64_t> decimal(std::string_view s, std::uint64_t max) {
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  std::uint64_t v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc{} || v > max) return std::nullopt;
+  return v;
+}
+
+std::optional<Format> parse_format(std::string_view s) {
+  if (s == "png") return Format::png;
+  if (s == "svg") return Format::svg;
+  return std::nullopt;
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
+  bool only_args = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    // "-" alone and anything after "--" are arguments, not options.
+    if (only_args || a.size() < 2 || a[0] != '-') {
+      o.args.emplace_back(a);
+      continue;
+    }
+    if (a == "--") {
+      only_args = true;
+      continue;
+    }
+    std::string_view name = a;
+    std::optional<std::string_view> inline_value;
+    if (const auto eq = a.find('='); a.starts_with("--") && eq != std::string_view::npos) {
+      name = a.substr(0, eq);
+      inline_value = a.substr(eq + 1);
+    }
+    const std::string option(name);
+    const auto value = [&]() -> std::string_view {
+      if (inline_value) return *inline_value;
+      if (i + 1 >= argc) throw UsageError{option + " needs a value"};
+      return argv[++i];
+    };
+    const auto flag = [&](bool& f) {
+      if (inline_value) throw UsageError{option + " takes no value"};
+      f = true;
+    };
+    if (name == "--help" || name == "-h") {
+      flag(o.help);
+    } else if (name == "--version") {
+      flag(o.version);
+    } else if (name == "--list") {
+      flag(o.list);
+    } else if (name == "--all") {
+      o.all = std::string(value());
+      if (o.all->empty()) throw UsageError{"--all needs a directory"};
+    } else if (name == "--format") {
+      const std::string_view v = value();
+      o.format = parse_format(v);
+      if (!o.format)
+        throw UsageError{"--format must be png or svg, not \"" + std::string(v) + "\""};
+    } else if (name == "--seed") {
+      const std::string_view v = value();
+      const auto n = decimal(v, 0xFFFFFFFFu);
+      if (!n)
+        throw UsageError{"--seed must be a whole number from 0 to 4294967295, not \"" +
+                         std::string(v) + "\""};
+      o.seed = static_cast<unsigned>(*n);
+    } else if (name == "--scale") {
+      const std::string_view v = value();
+      const auto n = decimal(v, exporter::kMaxScale);
+      if (!n || *n < 1)
+        throw UsageError{"--scale must be a whole number from 1 to " +
+                         std::to_string(exporter::kMaxScale) + ", not \"" + std::string(v) + "\""};
+      o.scale = static_cast<int>(*n);
+    } else if (name == "--palette") {
+      const std::string_view v = value();
+      const auto p = exporter::parse_palette(v);
+      if (!p)
+        throw UsageError{"--palette must be standard, grey or red-green, not \"" + std::string(v) +
+                         "\""};
+      o.palette = *p;
+    } else {
+      throw UsageError{"unknown option " + std::string(a)};
+    }
+  }
+  return o;
+}
+
+// The format a file name asks for by its extension, in either case.
+std::optional<Format> format_of(const std::string& path) {
+  const auto dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return parse_format(ext);
+}
+
+void list(std::ostream& out) {
+  for (const figures::Figure& f : figures::all()) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%2d  %-8s  %s\n", f.number, f.routine,
+                  std::string(figures::title(f)).c_str());
+    out << line;
+  }
+}
+
+// A menu number (decimal, leading zeros allowed: "01" is 1) or a routine name.
+const figures::Figure* lookup(std::string_view s) {
+  if (const auto n = decimal(s, 1000000)) return figures::find(static_cast<int>(*n));
+  return figures::find(s);
+}
+
+// The seed the gallery's randomize() would take now: the low 16 bits of the time in seconds.
+unsigned clock_seed() { return static_cast<unsigned>(std::time(nullptr)) & 0xFFFFu; }
+
+std::string name_of(const figures::Figure& f) { return std::to_string(f.number) + " " + f.routine; }
+
+// Draws f and writes it to path; throws Failure.
+void export_figure(const figures::Figure& f, const std::string& path, Format format,
+                   const Options& o, unsigned seed) {
+  if (!f.draw)
+    throw Failure{"figure " + name_of(f) + " (" + std::string(figures::title(f)) +
+                  ") is not built yet"};
+  exporter::Rendering r;
+  try {
+    r = exporter::render(f.draw, seed, o.palette);
+  } catch (const pc::FloatingPointFault& e) {
+    throw Failure{"figure " + name_of(f) + ": " + e.what()};
+  }
+  const exporter::Facts facts = exporter::describe(f, o.palette, seed);
+  std::string error;
+  const bool written =
+      format == Format::png
+          ? exporter::write_png(r.screen, path, {o.scale.value_or(1), facts}, &error)
+          : exporter::write_svg(r.calls, r.screen, path, {std::string(figures::title(f)), facts},
+                                &error);
+  if (!written) throw Failure{error};
+}
+
+// The widget sheet, drawn on a fresh machine like a figure; it loads the standard palette
+// itself, and draws in pixels, so there is no SVG of it.
+void export_widgets(const std::string& path, Format format, const Options& o) {
+  if (format != Format::png) throw UsageError{"the widget sheet is written as a .png only"};
+  if (o.palette != exporter::Palette::standard)
+    throw UsageError{"the widget sheet is drawn under the standard palette only"};
+  const exporter::Rendering r = exporter::render(widget_sheet, 0);
+  const exporter::Facts facts = {{"Title", "Widget sheet"},
+                                 {"Palette", "standard"},
+                                 {"Software", std::string("vortaniq ") + VORTANIQ_VERSION}};
+  std::string error;
+  if (!exporter::write_png(r.screen, path, {o.scale.value_or(1), facts}, &error))
+    throw Failure{error};
+}
+
+int export_all(const Options& o, unsigned seed) {
+  const std::string& dir = *o.all;
+  const Format format = o.format.value_or(Format::png);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) throw Failure{"cannot create the directory " + dir + ": " + ec.message()};
+  const std::string prefix = dir.back() == '/' ? dir : dir + "/";
+  int status = kOk;
+  // A figure that fails does not stop the others.
+  for (const figures::Figure& f : figures::all()) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%02d-%s.%s", f.number, f.routine,
+                  format == Format::png ? "png" : "svg");
+    try {
+      export_figure(f, prefix + name, format, o, seed);
+    } catch (const Failure& e) {
+      std::cerr << "vortaniq-export: " << e.message << '\n';
+      status = kFailed;
+    }
+  }
+  return status;
+}
+
+int run(int argc, char** argv) {
+  const Options o = parse(argc, argv);
+  if (o.help) {
+    std::cout << kUsage << '\n' << kHelp;
+    return kOk;
+  }
+  if (o.version) {
+    std::cout << "vortaniq-export " << VORTANIQ_VERSION << '\n';
+    return kOk;
+  }
+  if (o.list) {
+    if (!o.args.empty() || o.all) throw UsageError{"--list takes no other arguments"};
+    list(std::cout);
+    return kOk;
+  }
+  const unsigned seed = o.seed.value_or(clock_seed());
+  if (o.all) {
+    if (!o.args.empty()) throw UsageError{"--all takes no FIGURE or OUTPUT, only its directory"};
+    if (o.scale && o.format == Format::svg) throw UsageError{"--scale is for PNG files only"};
+    return export_all(o, seed);
+  }
+  if (o.args.size() != 2)
+    throw UsageError{o.args.size() < 2 ? "a FIGURE and an OUTPUT file are needed"
+                                       : "too many arguments"};
+  const std::string& figure = o.args[0];
+  const std::string& output = o.args[1];
+  const auto format = format_of(output);
+  if (!format) throw UsageError{"the OUTPUT file must end in .png or .svg: \"" + output + "\""};
+  if (o.format && o.format != format)
+    throw UsageError{"--format goes with --all; the format of a single file is its extension"};
+  if (o.scale && format == Format::svg) throw UsageError{"--scale is for PNG files only"};
+  if (figure == "widgets") {
+    export_widgets(output, *format, o);
+    return kOk;
+  }
+  const figures::Figure* f = lookup(figure);
+  if (!f) {
+    std::cerr << "vortaniq-export: unknown figure \"" << figure
+              << "\"; these are the figures, by number or by name (and \"widgets\", the "
+                 "widget sheet):\n";
+    list(std::cerr);
+    return kUsageError;
+  }
+  export_figure(*f, output, *format, o, seed);
+  return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const UsageError& e) {
+    std::cerr << "vortaniq-export: " << e.message << '\n'
+              << kUsage << "Try 'vortaniq-export --help' for more.\n";
+    return kUsageError;
+  } catch (const Failure& e) {
+    std::cerr << "vortaniq-export: " << e.message << '\n';
+    return kFailed;
+  } catch (const std::exception& e) {
+    std::cerr << "vortaniq-export: " << e.what() << '\n';
+    return kFailed;
+  }
+}
