@@ -29,18 +29,8 @@ using Point = std::complex<double>;
 
 const double kPi = 3.141592653589793;
 
-struct Box {
-  int x0 = 640, y0 = 480, x1 = -1, y1 = -1;
-};
-
-Box lit_box(const pc::Screen& s) {
-  Box b;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      if (s.at(x, y))
-        b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
-  return b;
-}
+using test::Box;
+using test::lit_box;
 
 // The polyline as drawn: the end of the f_line, then the end of every f_lineto.
 std::vector<Point> polyline(const drawing::CallLog& log) {

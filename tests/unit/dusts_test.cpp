@@ -27,19 +27,8 @@ using Point = std::complex<double>;
 
 const double kSqrt3 = std::sqrt(3.0);
 
-// The lit pixels' bounding box, or an empty box (x0 > x1) on a blank screen.
-struct Box {
-  int x0 = 640, y0 = 480, x1 = -1, y1 = -1;
-};
-
-Box lit_box(const pc::Screen& s) {
-  Box b;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      if (s.at(x, y))
-        b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
-  return b;
-}
+using test::Box;
+using test::lit_box;
 
 // ---------------------------------------------------------------------------------------------
 // What every figure of this folder shares: its window first, its number of each call, its one

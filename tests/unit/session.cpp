@@ -1,8 +1,21 @@
 #include "session.h"
 
+#include <algorithm>
+
 #include "pc/font.h"
 
 namespace test {
+
+Box lit_box(const pc::Screen& s) {
+  Box b;
+  for (int y = 0; y < pc::Screen::kHeight; ++y)
+    for (int x = 0; x < pc::Screen::kWidth; ++x)
+      if (s.at(x, y)) {
+        b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+        b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+      }
+  return b;
+}
 
 std::string text_row(const pc::Screen& s, int row) {
   std::string text;

@@ -47,6 +47,13 @@ struct Session {
   }
 };
 
+// The bounding box of the lit (non-zero) pixels: first and last column and row. On a blank
+// screen it is empty (x0 > x1).
+struct Box {
+  int x0 = pc::Screen::kWidth, y0 = pc::Screen::kHeight, x1 = -1, y1 = -1;
+};
+Box lit_box(const pc::Screen& s);
+
 // The text of console row `row` (0-based), decoded cell by cell against the 8 x 16 font;
 // a cell that is no printable ASCII glyph in colour 15 on 0 reads as '?'. Trailing blanks
 // are dropped.

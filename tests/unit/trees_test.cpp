@@ -46,18 +46,8 @@ struct Drawn {
   const std::vector<Call>& calls() const { return log.calls; }
 };
 
-struct Box {
-  int x0, x1, y0, y1;  // first and last column, first and last row
-};
-
-Box lit_box(const pc::Screen& sc) {
-  Box b{pc::Screen::kWidth, -1, pc::Screen::kHeight, -1};
-  for (int y = 0; y < pc::Screen::kHeight; ++y)
-    for (int x = 0; x < pc::Screen::kWidth; ++x)
-      if (sc.at(x, y))
-        b = {std::min(b.x0, x), std::max(b.x1, x), std::min(b.y0, y), std::max(b.y1, y)};
-  return b;
-}
+using test::Box;
+using test::lit_box;
 
 // ---- All five: menu entry, window, number of calls, and for the fixed ones their reach.
 
@@ -67,7 +57,7 @@ struct TreeCase {
   std::array<double, 4> window;
   std::size_t lines, linetos;
   bool fixed;  // the same drawing every time: its reach on the screen is checked
-  Box reach;   // within a pixel: the world extremes are rounded where they map to pixels
+  Box reach;   // columns and rows, within a pixel: the world extremes are rounded where they map
   const char* name;
 };
 
@@ -104,16 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
     Figures, Trees,
     ::testing::Values(
         // 511 squares of four sides; x -5.625..5.625, y -1..6.625 at 40 pixels a unit.
-        TreeCase{29, pytht1, {-8, -4, 8, 8}, 511, 3 * 511, true, {95, 545, 120, 425}, "pytht1"},
+        TreeCase{29, pytht1, {-8, -4, 8, 8}, 511, 3 * 511, true, {95, 120, 545, 425}, "pytht1"},
         // The first square's 4 sides and 6 for each of 511 segments: 1 + 511 and 3 + 5 * 511.
-        TreeCase{31, pytht2, {-2.5, -2, 5.5, 4}, 512, 2558, true, {69, 572, 80, 420}, "pytht2"},
+        TreeCase{31, pytht2, {-2.5, -2, 5.5, 4}, 512, 2558, true, {69, 80, 572, 420}, "pytht2"},
         // The first base and three lines for each of 1023 nodes.
         TreeCase{33, pythtd, {-9.5, 0.3, 10.5, 12}, 1 + 3 * 1023, 0, false, {}, "pythtd"},
         // The trunk and two lines a node for 127 nodes; x from -2 + 1/64 to 2 - 1/64, the legs
         // down to y = 2 - 1/128 (row 398.75).
-        TreeCase{37, tree2, {-2, -0.5, 2, 2.5}, 1 + 2 * 127, 127, true, {2, 637, 80, 398}, "tree2"},
+        TreeCase{37, tree2, {-2, -0.5, 2, 2.5}, 1 + 2 * 127, 127, true, {2, 80, 637, 398}, "tree2"},
         // Three branches for each of 364 nodes; x -0.4057..0.8114, y -0.7027..0.7027.
-        TreeCase{38, tree3, {-1.2, -0.9, 1.2, 0.9}, 1092, 0, true, {212, 536, 53, 427}, "tree3"}));
+        TreeCase{38, tree3, {-1.2, -0.9, 1.2, 0.9}, 1092, 0, true, {212, 53, 536, 427}, "tree3"}));
 
 // ---- pytht1: square n has four calls from index 1 + 4(n - 1): one f_line, three f_lineto.
 
