@@ -13,10 +13,11 @@ BUILD_PACKAGES=(
   console-setup-linux
 )
 # Testing: GoogleTest, Google Benchmark, clang for the second compiler, and the tools the
-# end-to-end tests drive the real program with (an X server, xdotool, xwd, tmux).
+# end-to-end tests drive the real program with (an X server, xdotool, xwd, tmux, and Xlib for
+# the checker that reads the window back).
 TEST_PACKAGES=(
   clang clang-format googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-apps xauth tmux libexpat1-dev
+  xvfb xdotool x11-apps xauth tmux libexpat1-dev libx11-dev
 )
 
 packages=("${BUILD_PACKAGES[@]}")

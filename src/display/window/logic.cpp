@@ -1,0 +1,211 @@
+#include "display/window/logic.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "pc/keyboard.h"
+
+namespace display::window {
+
+int initial_scale(int desktop_w, int desktop_h) {
+  constexpr std::int64_t kW = pc::Screen::kWidth, kH = pc::Screen::kHeight;
+  // 80% of the desktop, rounded down to whole pixels.
+  const std::int64_t w = std::int64_t{desktop_w} * 4 / 5, h = std::int64_t{desktop_h} * 4 / 5;
+  const std::int64_t k = std::min(w / kW, h / kH);
+  return k < 1 ? 1 : static_cast<int>(std::min<std::int64_t>(k, 1000));
+}
+
+Rect picture_rect(int out_w, int out_h, bool fill) {
+  constexpr int kW = pc::Screen::kWidth, kH = pc::Screen::kHeight;
+  if (out_w <= 0 || out_h <= 0) return {};
+  int w = 0, h = 0;
+  const int k = std::min(out_w / kW, out_h / kH);
+  if (!fill && k >= 1) {
+    w = k * kW;
+    h = k * kH;
+  } else {
+    // Exactly 4:3: u units of 4 x 3 pixels.
+    const int u = std::min(out_w / 4, out_h / 3);
+    if (u == 0) return {};
+    w = 4 * u;
+    h = 3 * u;
+  }
+  return {(out_w - w) / 2, (out_h - h) / 2, w, h};
+}
+
+KeyDecision decide_key(SDL_Keycode sym, std::uint16_t mod, bool repeat) {
+  const bool alt = (mod & KMOD_ALT) != 0;
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool numlock = (mod & KMOD_NUM) != 0;
+  const KeyDecision none{};
+  auto queue = [](int ch) { return KeyDecision{KeyAction::queue, ch}; };
+  auto once = [&](KeyAction a) { return repeat ? none : KeyDecision{a, 0}; };
+
+  switch (sym) {
+    case SDLK_F10:
+      return once(KeyAction::toggle_fill);
+    case SDLK_F11:
+      return once(KeyAction::toggle_fullscreen);
+    case SDLK_F12:
+      return once(KeyAction::screenshot);
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+      return alt ? once(KeyAction::toggle_fullscreen) : queue('\n');
+    // Characters that text input never brings, because they are control characters.
+    case SDLK_BACKSPACE:
+      return queue('\b');
+    case SDLK_TAB:
+      return queue('\t');
+    // Escape has no character here, as in the terminal: in a typed line it would only make
+    // the number unreadable.
+    case SDLK_ESCAPE:
+      return queue(pc::kNoChar);
+    // On their own, modifiers and locks are no key presses.
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+    case SDLK_UNKNOWN:
+      return none;
+    // The keypad types digits and a point with Num Lock on, and moves the cursor without it.
+    case SDLK_KP_0:
+    case SDLK_KP_1:
+    case SDLK_KP_2:
+    case SDLK_KP_3:
+    case SDLK_KP_4:
+    case SDLK_KP_5:
+    case SDLK_KP_6:
+    case SDLK_KP_7:
+    case SDLK_KP_8:
+    case SDLK_KP_9:
+    case SDLK_KP_PERIOD:
+      return numlock && !ctrl ? none : queue(pc::kNoChar);
+    case SDLK_KP_DIVIDE:
+    case SDLK_KP_MULTIPLY:
+    case SDLK_KP_MINUS:
+    case SDLK_KP_PLUS:
+      return ctrl ? queue(pc::kNoChar) : none;
+    case SDLK_DELETE:
+      return queue(pc::kNoChar);
+    default:
+      break;
+  }
+  // Arrows, function keys, Home, Insert and the like have no character.
+  if (sym & SDLK_SCANCODE_MASK) return queue(pc::kNoChar);
+  // A character key: its text comes as text input, except with Ctrl held (and no Alt, which
+  // some layouts use with Ctrl for a third level), when it types nothing.
+  return ctrl && !alt ? queue(pc::kNoChar) : none;
+}
+
+std::vector<int> text_keys(std::string_view utf8) {
+  std::vector<int> keys;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    std::uint32_t cp = 0;
+    std::size_t len = 0;
+    if (b < 0x80) {
+      cp = b;
+      len = 1;
+    } else if ((b & 0xE0) == 0xC0) {
+      cp = b & 0x1F;
+      len = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      cp = b & 0x0F;
+      len = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+      cp = b & 0x07;
+      len = 4;
+    } else {
+      ++i;  // a stray continuation byte or an invalid lead byte
+      continue;
+    }
+    bool ok = i + len <= utf8.size();
+    for (std::size_t j = 1; ok && j < len; ++j) {
+      const auto c = static_cast<unsigned char>(utf8[i + j]);
+      ok = (c & 0xC0) == 0x80;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode are malformed too.
+    static constexpr std::array<std::uint32_t, 5> kMin = {0, 0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      ++i;
+      continue;
+    }
+    i += len;
+    if ((cp >= 32 && cp <= 126) || (cp >= 160 && cp <= 255)) {
+      keys.push_back(static_cast<int>(cp));
+    } else if (cp > 255) {
+      keys.push_back(pc::kNoChar);
+    }
+    // Control characters (below 32, 127 to 159) queue nothing.
+  }
+  return keys;
+}
+
+ToneGenerator::ToneGenerator(int sample_rate)
+    : rate_(sample_rate > 0 ? sample_rate : 1),
+      fade_samples_(std::max(1, rate_ * kFadeMs / 1000)) {}
+
+void ToneGenerator::set(int hz) {
+  if (hz > 0 && hz < rate_ / 2) {
+    step_ = static_cast<double>(hz) / rate_;
+    target_ = fade_samples_;
+  } else {
+    target_ = 0;  // the wave keeps its frequency while it fades out
+  }
+}
+
+void ToneGenerator::fill(std::int16_t* out, int samples) {
+  for (int i = 0; i < samples; ++i) {
+    if (gain_ < target_) {
+      ++gain_;
+    } else if (gain_ > target_) {
+      --gain_;
+    }
+    if (gain_ == 0 && target_ == 0) {
+      phase_ = 0;  // silent: the next tone starts at the beginning of a period
+      out[i] = 0;
+      continue;
+    }
+    const int level = kAmplitude * gain_ / fade_samples_;
+    out[i] = static_cast<std::int16_t>(phase_ < 0.5 ? level : -level);
+    phase_ += step_;
+    if (phase_ >= 1) phase_ -= 1;
+  }
+}
+
+std::string screenshot_name(const std::tm& t, int n) {
+  char stamp[64];
+  if (std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &t) == 0) stamp[0] = '\0';
+  std::string name = std::string("vortaniq-") + stamp;
+  if (n > 1) name += "-" + std::to_string(n);
+  return name + ".png";
+}
+
+void to_argb(const pc::Screen& screen, std::uint32_t* out) {
+  std::array<std::uint32_t, 16> argb;
+  for (int i = 0; i < 16; ++i) {
+    const pc::Rgb8 c = screen.rgb8(i);
+    argb[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+  }
+  for (std::size_t i = 0; i < screen.pixels.size(); ++i) out[i] = argb[screen.pixels[i] & 15];
+
+  constexpr int kCols = pc::Screen::kWidth / 8, kRows = pc::Screen::kHeight / 16;
+  const int col = screen.cursor_col, row = screen.cursor_row;
+  if (col < 0 || col >= kCols || row < 0 || row >= kRows) return;
+  for (int y = row * 16 + 13; y <= row * 16 + 14; ++y)
+    for (int x = col * 8; x < col * 8 + 8; ++x) out[y * pc::Screen::kWidth + x] = argb[15];
+}
+
+}  // namespace display::window

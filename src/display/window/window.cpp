@@ -1,0 +1,391 @@
+// The window display through SDL2. What it decides (sizes, keys, the tone, names, pixels) is in
+// logic.h; this file carries it out: one window, one renderer, one streaming texture of the
+// screen, text input, and an audio device playing the speaker's tone when one can be opened.
+#include "display/window/window.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "display/window/logic.h"
+#include "export/png.h"
+#include "pc/machine.h"
+
+namespace display {
+namespace {
+
+using window::KeyAction;
+
+constexpr int kW = pc::Screen::kWidth, kH = pc::Screen::kHeight;
+constexpr const char* kTitle = "vortaniq";
+constexpr int kTitleNoticeMs = 4000;  // how long the title tells where a screenshot went
+
+bool env_set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Standard error sent to /dev/null for its lifetime. Opening audio without a sound card makes
+// ALSA print its configuration errors there, and a missing sound card is no error of ours.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+class Window final : public pc::Display {
+ public:
+  Window() : argb_(std::size_t{kW} * kH, 0xFF000000u) {}
+  ~Window() override {
+    if (window_) stop();
+  }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  bool start() override;
+  void stop() override;
+  void present(const pc::Screen& screen) override;
+  void wait(pc::Keyboard& kb, int timeout_ms) override;
+  void tone(int hz) override;
+  std::uint64_t now_ms() override;
+
+ private:
+  bool open_video();
+  void open_audio();
+  bool make_texture();
+  // Handles one event; true when it queued a key. Throws pc::ProgramExit when the window is
+  // closed.
+  bool handle(const SDL_Event& e, pc::Keyboard& kb);
+  void act(KeyAction action);
+  void render();
+  void screenshot();
+  void set_title(const std::string& title, std::uint64_t until_ms);
+  static void audio_callback(void* self, Uint8* stream, int len);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  window::ToneGenerator tone_{48000};
+  std::vector<std::uint32_t> argb_;  // what the texture holds
+  pc::Screen shown_;                 // the screen last presented, for screenshots
+  bool have_shown_ = false;
+  bool fill_ = false;   // F10: fill the window rather than whole multiples
+  bool dirty_ = false;  // the window needs drawing again (resized, exposed)
+  std::uint64_t title_until_ms_ = 0;
+};
+
+bool Window::start() {
+  if (window_) return true;
+  // Without any of these SDL could only fall back to a driver that shows nothing on a desktop.
+  if (!env_set("SDL_VIDEODRIVER") && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY"))
+    return false;
+  if (!open_video()) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+    return false;
+  }
+  open_audio();
+  SDL_StartTextInput();
+  fill_ = false;
+  have_shown_ = false;
+  title_until_ms_ = 0;
+  std::fill(argb_.begin(), argb_.end(), 0xFF000000u);
+  SDL_UpdateTexture(texture_, nullptr, argb_.data(), kW * 4);
+  render();
+  return true;
+}
+
+bool Window::open_video() {
+  // Only the desktops that the environment names are tried (libwayland complains on standard
+  // error when it finds none). The user's SDL_VIDEODRIVER wins over this: hints given in the
+  // environment override those set with default priority.
+  std::string drivers;
+  if (env_set("DISPLAY")) drivers = "x11";
+  if (env_set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kTitle);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))
+    return false;
+
+  // The desktop in the window's own units (screen coordinates, not pixels on a HiDPI one).
+  SDL_Rect desktop{};
+  int scale = 1;
+  if (SDL_GetDisplayBounds(0, &desktop) == 0) scale = window::initial_scale(desktop.w, desktop.h);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * scale,
+                             kH * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) return false;
+  SDL_SetWindowMinimumSize(window_, kW / 4, kH / 4);
+  // Presents wait for the display's refresh, so a picture never tears; a software renderer
+  // serves where there is no accelerated one.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  return renderer_ && make_texture();
+}
+
+bool Window::make_texture() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+  if (!texture_) return false;
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  return true;
+}
+
+void Window::open_audio() {
+  const QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;  // about 11 ms: a tone starts and stops within that of being asked for
+  want.callback = &Window::audio_callback;
+  want.userdata = this;
+  // Any rate will do (the wave is made for it); SDL converts format and channels.
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (audio_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  tone_ = window::ToneGenerator(have.freq);
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+void Window::audio_callback(void* self, Uint8* stream, int len) {
+  static_cast<Window*>(self)->tone_.fill(reinterpret_cast<std::int16_t*>(stream),
+                                         len / static_cast<int>(sizeof(std::int16_t)));
+}
+
+void Window::stop() {
+  if (!window_) return;
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  audio_ = 0;
+  SDL_StopTextInput();
+  SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  SDL_Quit();
+}
+
+void Window::present(const pc::Screen& screen) {
+  if (!window_) return;
+  // A close request that came while the gallery was drawing ends it before anything else.
+  SDL_PumpEvents();
+  if (SDL_HasEvent(SDL_QUIT)) throw pc::ProgramExit{0};
+  shown_ = screen;
+  have_shown_ = true;
+  window::to_argb(screen, argb_.data());
+  SDL_UpdateTexture(texture_, nullptr, argb_.data(), kW * 4);
+  render();
+}
+
+void Window::render() {
+  dirty_ = false;
+  int out_w = 0, out_h = 0;
+  // The output size in real pixels: on a HiDPI display more than the window's size.
+  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0)
+    SDL_GetWindowSize(window_, &out_w, &out_h);
+  const window::Rect r = window::picture_rect(out_w, out_h, fill_);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (r.w > 0) {
+    const SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void Window::wait(pc::Keyboard& kb, int timeout_ms) {
+  if (!window_) return;
+  const std::uint64_t start = now_ms();
+  for (;;) {
+    std::uint64_t now = now_ms();
+    if (title_until_ms_ && now >= title_until_ms_) set_title(kTitle, 0);
+    // Sleep on the window's events until the timeout (none when negative), or until the
+    // title's notice runs out.
+    std::int64_t slice = -1;
+    if (timeout_ms >= 0)
+      slice = std::max<std::int64_t>(0, timeout_ms - static_cast<std::int64_t>(now - start));
+    if (title_until_ms_) {
+      const auto notice = static_cast<std::int64_t>(title_until_ms_ - now);
+      if (slice < 0 || notice < slice) slice = notice;
+    }
+    SDL_Event e;
+    const bool got =
+        slice < 0 ? SDL_WaitEvent(&e) == 1 : SDL_WaitEventTimeout(&e, static_cast<int>(slice)) == 1;
+    bool queued = false;
+    if (got) {
+      queued = handle(e, kb);
+      while (SDL_PollEvent(&e)) queued = handle(e, kb) || queued;
+    } else if (slice < 0) {
+      SDL_Delay(10);  // SDL_WaitEvent failed: do not spin on the error
+    }
+    if (dirty_) render();
+    if (queued) return;
+    now = now_ms();
+    if (timeout_ms >= 0 && now - start >= static_cast<std::uint64_t>(timeout_ms)) return;
+  }
+}
+
+bool Window::handle(const SDL_Event& e, pc::Keyboard& kb) {
+  switch (e.type) {
+    case SDL_QUIT:
+      throw pc::ProgramExit{0};
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw pc::ProgramExit{0};
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          dirty_ = true;
+          break;
+        default:
+          break;
+      }
+      return false;
+    case SDL_RENDER_DEVICE_RESET:
+      // The texture went with the device: make it again from what it held.
+      if (make_texture()) SDL_UpdateTexture(texture_, nullptr, argb_.data(), kW * 4);
+      dirty_ = true;
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+      dirty_ = true;
+      return false;
+    case SDL_TEXTINPUT: {
+      const std::vector<int> keys = window::text_keys(e.text.text);
+      for (int k : keys) kb.push(k);
+      return !keys.empty();
+    }
+    case SDL_KEYDOWN: {
+      const window::KeyDecision d =
+          window::decide_key(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0);
+      if (d.action == KeyAction::queue) {
+        kb.push(d.ch);
+        return true;
+      }
+      act(d.action);
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+void Window::act(KeyAction action) {
+  switch (action) {
+    case KeyAction::toggle_fill:
+      fill_ = !fill_;
+      dirty_ = true;
+      break;
+    case KeyAction::toggle_fullscreen: {
+      const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      dirty_ = true;
+      break;
+    }
+    case KeyAction::screenshot:
+      screenshot();
+      break;
+    case KeyAction::none:
+    case KeyAction::queue:
+      break;
+  }
+}
+
+void Window::screenshot() {
+  if (!have_shown_) return;
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  // A second screenshot within the same second gets a number.
+  std::string name;
+  for (int n = 1; n <= 100; ++n) {
+    name = window::screenshot_name(local, n);
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec) && !ec) break;
+  }
+  exporter::PngOptions options;
+  options.text = {{"Software", std::string("vortaniq ") + VORTANIQ_VERSION}};
+  std::string error;
+  const std::uint64_t until = now_ms() + kTitleNoticeMs;
+  if (exporter::write_png(shown_, name, options, &error)) {
+    std::error_code ec;
+    const std::filesystem::path where = std::filesystem::absolute(name, ec);
+    std::cerr << "vortaniq: screenshot saved to " << (ec ? name : where.string()) << '\n';
+    set_title(std::string(kTitle) + " - saved " + name, until);
+  } else {
+    std::cerr << "vortaniq: screenshot not saved: " << error << '\n';
+    set_title(std::string(kTitle) + " - screenshot not saved", until);
+  }
+}
+
+void Window::set_title(const std::string& title, std::uint64_t until_ms) {
+  SDL_SetWindowTitle(window_, title.c_str());
+  title_until_ms_ = until_ms;
+}
+
+void Window::tone(int hz) {
+  if (!audio_) return;
+  SDL_LockAudioDevice(audio_);
+  tone_.set(hz);
+  SDL_UnlockAudioDevice(audio_);
+}
+
+std::uint64_t Window::now_ms() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+std::unique_ptr<pc::Display> make_window() { return std::make_unique<Window>(); }
+
+}  // namespace display

@@ -1,0 +1,19 @@
+// The window display: the 640 x 480 screen in a desktop window through SDL2 (X11 or Wayland),
+// keys from the window's text input, the speaker through SDL audio.
+//
+// start() fails, leaving SDL shut down, when there is no desktop: no DISPLAY, WAYLAND_DISPLAY
+// or SDL_VIDEODRIVER, or SDL ends up on a video driver that shows nothing on a desktop
+// (offscreen, dummy, the console's KMS/DRM). Window keys that never reach the keyboard queue:
+// F10 whole multiples / fill the window, F11 and Alt+Enter fullscreen, F12 a PNG screenshot in
+// the current directory. Closing the window ends the program with status 0 (pc::ProgramExit
+// from wait() or present()).
+#pragma once
+#include <memory>
+
+#include "pc/display.h"
+
+namespace display {
+
+std::unique_ptr<pc::Display> make_window();
+
+}  // namespace display

@@ -1,0 +1,333 @@
+// The end-to-end tests' eyes and hands on the X server: compares what the gallery's window
+// shows with what the same drawing leaves on the headless display, closes the window as a
+// desktop does, and measures the beeps that SDL's disk audio driver wrote to a file.
+//
+//   screen_check match WINDOW EXPECTED [--typed TEXT] [--timeout MS] [--dump FILE.ppm]
+//                      [--ready FILE]
+//       WINDOW: a window id (decimal or 0x hex) or name:TITLE. EXPECTED: "menu" (the menu
+//       with TEXT typed after the prompt; the cell of the input cursor is not compared) or a
+//       menu number (the screen after that figure, blank for a number without one). Grabs
+//       the window until it shows exactly that (each screen pixel a k x k block for the
+//       largest whole k that fits, centred on black), then prints "match at MS" (real time
+//       in milliseconds) and exits 0; after the timeout (default 10000) prints what differs,
+//       writes the last grab to FILE.ppm if given, and exits 1. --ready: creates FILE once
+//       the expected screen is drawn, before the first grab (for timing what follows).
+//   screen_check close WINDOW
+//       Sends the window WM_DELETE_WINDOW, as a desktop's close button does.
+//   screen_check tone FILE RATE HZ MS COUNT
+//       FILE: signed 16-bit mono samples at RATE. Exits 0 when it holds exactly COUNT tones
+//       (runs of sound between silences), each of HZ within 2%, from MS - 20 to MS + 50 ms
+//       long (the audio buffer and a loaded machine lengthen it), and faded in and out;
+//       prints each tone found.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/headless.h"
+#include "drawing/grafica.h"
+#include "figures/figures.h"
+#include "gallery/gallery.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+constexpr int kW = pc::Screen::kWidth, kH = pc::Screen::kHeight;
+
+int usage() {
+  std::cerr << "usage: screen_check match WINDOW menu|NUMBER [--typed TEXT] [--timeout MS]"
+               " [--dump FILE] [--ready FILE]\n"
+               "       screen_check close WINDOW\n"
+               "       screen_check tone FILE RATE HZ MS COUNT\n";
+  return 2;
+}
+
+std::int64_t realtime_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// What the window should show, drawn on the headless display exactly as the gallery draws it.
+struct Expected {
+  pc::Screen screen;
+  int skip_col = -1, skip_row = -1;  // the input cursor's cell, not compared
+};
+
+Expected expect(const std::string& what, const std::string& typed) {
+  pc::Headless headless;
+  pc::Machine m;
+  pc::MachineScope scope(m);
+  m.displays = {&headless};
+  m.text_console = &headless;
+  grafica();
+  grafica_palette(0, 0);
+  Expected e;
+  if (what == "menu") {
+    init_f();
+    console_write(typed);
+    e.skip_col = m.con.col;
+    e.skip_row = m.con.row;
+  } else {
+    clearviewport();
+    const figures::Figure* f = figures::find(std::atoi(what.c_str()));
+    if (f && f->draw) f->draw();
+  }
+  e.screen = m.screen;
+  return e;
+}
+
+bool x_error = false;
+int on_x_error(Display*, XErrorEvent*) {
+  x_error = true;
+  return 0;
+}
+
+std::optional<Window> find_named(Display* d, Window w, const std::string& name) {
+  char* title = nullptr;
+  if (XFetchName(d, w, &title) && title) {
+    const bool same = name == title;
+    XFree(title);
+    if (same) return w;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned i = 0; i < n && !found; ++i) found = find_named(d, children[i], name);
+  if (children) XFree(children);
+  return found;
+}
+
+std::optional<Window> find_window(Display* d, const std::string& spec) {
+  if (spec.rfind("name:", 0) == 0) return find_named(d, DefaultRootWindow(d), spec.substr(5));
+  char* end = nullptr;
+  const unsigned long id = std::strtoul(spec.c_str(), &end, 0);
+  if (!end || *end || id == 0) return std::nullopt;
+  return static_cast<Window>(id);
+}
+
+struct Grab {
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> rgb;  // 0xRRGGBB
+};
+
+int mask_shift(unsigned long mask) {
+  int s = 0;
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++s;
+  }
+  return s;
+}
+
+std::optional<Grab> grab(Display* d, Window w) {
+  x_error = false;
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(d, w, &a) || x_error || a.map_state != IsViewable) return std::nullopt;
+  XImage* img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!img || x_error) return std::nullopt;
+  Grab g;
+  g.w = a.width;
+  g.h = a.height;
+  g.rgb.resize(std::size_t(g.w) * g.h);
+  const int rs = mask_shift(img->red_mask), gs = mask_shift(img->green_mask),
+            bs = mask_shift(img->blue_mask);
+  for (int y = 0; y < g.h; ++y)
+    for (int x = 0; x < g.w; ++x) {
+      const unsigned long p = XGetPixel(img, x, y);
+      g.rgb[std::size_t(y) * g.w + x] = std::uint32_t((p & img->red_mask) >> rs) << 16 |
+                                        std::uint32_t((p & img->green_mask) >> gs) << 8 |
+                                        std::uint32_t((p & img->blue_mask) >> bs);
+    }
+  XDestroyImage(img);
+  return g;
+}
+
+// The pixels that differ: none when the window shows the screen at the largest whole scale
+// k that fits, each screen pixel a k x k block, centred on black.
+std::vector<std::string> differences(const Grab& g, const Expected& e) {
+  std::vector<std::string> out;
+  const int k = std::min(g.w / kW, g.h / kH);
+  if (k < 1) {
+    out.push_back("window is " + std::to_string(g.w) + " x " + std::to_string(g.h) +
+                  ", smaller than 640 x 480");
+    return out;
+  }
+  const int ox = (g.w - k * kW) / 2, oy = (g.h - k * kH) / 2;
+  for (int wy = 0; wy < g.h; ++wy)
+    for (int wx = 0; wx < g.w; ++wx) {
+      const int x = (wx - ox) / k, y = (wy - oy) / k;
+      const bool inside = wx >= ox && wy >= oy && x < kW && y < kH;
+      if (inside && x / 8 == e.skip_col && y / 16 == e.skip_row) continue;
+      std::uint32_t want = 0;
+      if (inside) {
+        const pc::Rgb8 c = e.screen.rgb8(e.screen.at(x, y));
+        want = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+      }
+      const std::uint32_t got = g.rgb[std::size_t(wy) * g.w + wx];
+      if (got != want && out.size() < 1000) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "window (%d, %d) = screen (%d, %d) at %dx: %06X, expected %06X", wx, wy, x, y,
+                      k, got, want);
+        if (!inside)
+          std::snprintf(line, sizeof line, "window (%d, %d), outside the picture: %06X", wx, wy,
+                        got);
+        out.emplace_back(line);
+      }
+    }
+  return out;
+}
+
+void dump_ppm(const Grab& g, const std::string& path) {
+  std::ofstream f(path, std::ios::binary);
+  f << "P6\n" << g.w << ' ' << g.h << "\n255\n";
+  for (std::uint32_t p : g.rgb) {
+    const char px[3] = {char(p >> 16), char(p >> 8), char(p)};
+    f.write(px, 3);
+  }
+}
+
+int match(int argc, char** argv) {
+  if (argc < 4) return usage();
+  const std::string window_spec = argv[2], what = argv[3];
+  std::string typed, dump, ready;
+  int timeout_ms = 10000;
+  for (int i = 4; i + 1 < argc; i += 2) {
+    const std::string opt = argv[i];
+    if (opt == "--typed") {
+      typed = argv[i + 1];
+    } else if (opt == "--timeout") {
+      timeout_ms = std::atoi(argv[i + 1]);
+    } else if (opt == "--dump") {
+      dump = argv[i + 1];
+    } else if (opt == "--ready") {
+      ready = argv[i + 1];
+    } else {
+      return usage();
+    }
+  }
+  const Expected e = expect(what, typed);
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::cerr << "screen_check: cannot open the X display\n";
+    return 1;
+  }
+  XSetErrorHandler(on_x_error);
+  if (!ready.empty()) std::ofstream(ready) << "ready\n";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::optional<Grab> last;
+  std::vector<std::string> diff = {"no window " + window_spec};
+  for (;;) {
+    if (const auto w = find_window(d, window_spec)) {
+      if (auto g = grab(d, *w)) {
+        diff = differences(*g, e);
+        if (diff.empty()) {
+          std::cout << "match at " << realtime_ms() << '\n';
+          XCloseDisplay(d);
+          return 0;
+        }
+        last = std::move(g);
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::cerr << "screen_check: the window does not show " << what
+            << (typed.empty() ? "" : " with \"" + typed + "\" typed") << ": " << diff.size()
+            << (diff.size() >= 1000 ? "+" : "") << " differences\n";
+  for (std::size_t i = 0; i < diff.size() && i < 10; ++i) std::cerr << "  " << diff[i] << '\n';
+  if (last && !dump.empty()) dump_ppm(*last, dump);
+  XCloseDisplay(d);
+  return 1;
+}
+
+int close_window(int argc, char** argv) {
+  if (argc != 3) return usage();
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 1;
+  XSetErrorHandler(on_x_error);
+  const auto w = find_window(d, argv[2]);
+  if (!w) {
+    std::cerr << "screen_check: no window " << argv[2] << '\n';
+    XCloseDisplay(d);
+    return 1;
+  }
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = *w;
+  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, *w, False, NoEventMask, &ev);
+  XSync(d, False);
+  const bool ok = !x_error;
+  XCloseDisplay(d);
+  return ok ? 0 : 1;
+}
+
+int tone(int argc, char** argv) {
+  if (argc != 7) return usage();
+  std::ifstream f(argv[2], std::ios::binary);
+  std::vector<std::int16_t> s;
+  for (std::int16_t v; f.read(reinterpret_cast<char*>(&v), sizeof v);) s.push_back(v);
+  const double rate = std::atof(argv[3]), want_hz = std::atof(argv[4]),
+               want_ms = std::atof(argv[5]);
+  const int want_count = std::atoi(argv[6]);
+  int count = 0;
+  bool ok = true;
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] == 0) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    int peak = 0, changes = 0;
+    while (end < s.size() && s[end] != 0) {
+      peak = std::max(peak, std::abs(int{s[end]}));
+      if (end > i && (s[end] > 0) != (s[end - 1] > 0)) ++changes;
+      ++end;
+    }
+    const double ms = (end - i) * 1000.0 / rate;
+    const double hz = changes / 2.0 / ((end - i) / rate);
+    const bool faded = std::abs(int{s[i]}) < peak / 4 && std::abs(int{s[end - 1]}) < peak / 4;
+    std::printf("tone at %.1f ms: %.1f Hz, %.1f ms, %s\n", i * 1000.0 / rate, hz, ms,
+                faded ? "faded in and out" : "NOT FADED");
+    ok = ok && faded && std::fabs(hz - want_hz) <= want_hz * 0.02 && ms >= want_ms - 20 &&
+         ms <= want_ms + 50;
+    ++count;
+    i = end;
+  }
+  if (count != want_count) {
+    std::printf("%d tones, expected %d\n", count, want_count);
+    ok = false;
+  }
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  const std::string cmd = argv[1];
+  if (cmd == "match") return match(argc, argv);
+  if (cmd == "close") return close_window(argc, argv);
+  if (cmd == "tone") return tone(argc, argv);
+  return usage();
+}

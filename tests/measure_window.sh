@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# What a user of the window feels, measured on a private X server (Xvfb, 800 x 600, so the
+# window is 1x): the time from launch to the menu shown, from Enter to a figure shown, and
+# the CPU the gallery uses while it waits at the menu and at a figure.
+#   tests/measure_window.sh BUILD_DIR [RUNS]
+# "Shown" is the first grab of the window that equals the headless display's screen, pixel
+# for pixel; grabs are 10 ms apart, and the Enter is sent by xdotool, whose own start is
+# counted. CPU is the on-CPU time of all the gallery's threads over 5 s.
+set -euo pipefail
+
+build=$(cd "${1:?usage: measure_window.sh BUILD_DIR [RUNS]}" && pwd)
+runs=${2:-5}
+prog=$build/vortaniq
+check=$build/tests/e2e/screen_check
+figures=(17 21 29 16 26)
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  [[ -s $tmp/display ]] && break
+  sleep 0.1
+done
+[[ -s $tmp/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
+DISPLAY=:$(tr -d '\n' <"$tmp/display")
+export DISPLAY
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+now_ms() { date +%s%3N; }
+xdt() { timeout 10 xdotool "$@"; }
+# The on-CPU nanoseconds of all threads of a process.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
+idle_percent() {
+  local a b
+  a=$(cpu_ns "$1")
+  sleep 5
+  b=$(cpu_ns "$1")
+  awk -v d=$((b - a)) 'BEGIN { printf "%.2f", d / 5e9 * 100 }'
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# shown_after WINDOW WHAT KEY: sends KEY once the checker is ready, prints the ms until WHAT shows.
+shown_after() {
+  rm -f "$tmp/ready"
+  "$check" match "$1" "$2" --ready "$tmp/ready" >"$tmp/match" &
+  local checker=$! t0
+  while [[ ! -e $tmp/ready ]]; do sleep 0.005; done
+  t0=$(now_ms)
+  xdt key "$3"
+  wait "$checker" || { echo "measure: $2 not shown" >&2; exit 1; }
+  echo $(($(awk '{ print $3 }' "$tmp/match") - t0))
+}
+
+# measure RUN [VAR=VALUE...]: one launch of the gallery, everything measured once.
+measure() {
+  local run=$1 t0 pid wid f
+  shift
+  t0=$(now_ms)
+  env "$@" "$prog" </dev/null >/dev/null 2>"$tmp/err" &
+  pid=$!
+  pids+=("$pid")
+  "$check" match name:vortaniq menu >"$tmp/match"
+  echo "launch $(($(awk '{ print $3 }' "$tmp/match") - t0))" >>"$tmp/results"
+  wid=$(xdt search --name '^vortaniq$' | head -n 1)
+  xdt windowfocus --sync "$wid"
+  [[ $run == 1 ]] && echo "idle-menu $(idle_percent "$pid")" >>"$tmp/results"
+  for f in "${figures[@]}"; do
+    xdt type "$f"
+    echo "figure-$f $(shown_after "$wid" "$f" Return)" >>"$tmp/results"
+    sleep 0.3
+    [[ $run == 1 && $f == "${figures[0]}" ]] && echo "idle-figure $(idle_percent "$pid")" >>"$tmp/results"
+    xdt key Right
+    "$check" match "$wid" menu >/dev/null
+  done
+  "$check" close "$wid"
+  wait "$pid"
+}
+
+for run in $(seq "$runs"); do measure "$run"; done
+: >"$tmp/audio"
+# Once more with an audio device that takes sound all the time (SDL's disk driver writes it
+# to a file), for what the audio thread adds while idle.
+measure 1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+awk '/^idle/ { n[$1]++; if (n[$1] == 2) print $2 }' "$tmp/results" >"$tmp/audio"
+
+value() { awk -v k="$1" '$1 == k { print $2 }' "$tmp/results" | head -n "${2:-1000}" | median; }
+echo "window measurements ($runs launches under Xvfb 800 x 600, medians in ms)"
+printf '  launch to menu shown:        %s ms\n' "$(value launch)"
+for f in "${figures[@]}"; do
+  printf '  Enter to figure %-2s shown:    %s ms\n' "$f" "$(value "figure-$f")"
+done
+printf '  CPU idle at the menu:        %s %% of one core\n' "$(value idle-menu 1)"
+printf '  CPU idle at a figure:        %s %% of one core (the wait asks for a key every 50 ms)\n' \
+  "$(value idle-figure 1)"
+printf '  the same with audio running: %s %% at the menu, %s %% at a figure\n' \
+  "$(sed -n 1p "$tmp/audio")" "$(sed -n 2p "$tmp/audio")"
