@@ -1,0 +1,446 @@
+// The terminal display: raw keys, the alternate screen, signals, and the way back.
+//
+// start() takes the terminal only when standard input and output are both one: raw input
+// (no echo, no line editing, no signals from Ctrl+C or Ctrl+Z: those keys are read as keys),
+// the alternate screen, no autowrap, the cursor hidden. Everything it changes is undone by
+// stop(), and also when the program ends another way: exit() (atexit), a signal that ends it,
+// a crash. The handlers of SIGTERM, SIGHUP, SIGINT and SIGQUIT end the program with status
+// 128 + the signal: inside wait() by waking it through a self-pipe, so that the gallery closes
+// graphics as usual; while a figure is drawing by restoring the terminal and leaving at once.
+// SIGWINCH refits the picture and SIGTSTP suspends (the terminal given back meanwhile).
+#include "display/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/terminal/caps.h"
+#include "display/terminal/keys.h"
+#include "display/terminal/render.h"
+#include "pc/machine.h"
+
+extern char** environ;
+
+namespace display {
+namespace {
+
+using namespace term;
+
+// How long a query's answer may take, and how long a lone ESC waits for the rest of a
+// sequence before it counts as the Escape key.
+constexpr int kAnswerMs = 200;
+constexpr int kEscapeMs = 40;
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kNoticeSignals[] = {SIGWINCH, SIGCONT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+// What the signal handlers share with the display. A handler may run at any moment, so it
+// touches only this, through async-signal-safe calls (write, tcsetattr, sigaction, raise,
+// _exit). One terminal display can be started at a time.
+struct SignalShared {
+  std::atomic<bool> modes{false};    // the terminal is in our modes: restore_now() undoes them
+  std::atomic<bool> waiting{false};  // inside wait(): an ending signal is handled there
+  int pipe_r = -1, pipe_w = -1;      // the self-pipe that wakes wait()
+  termios saved{};                   // the terminal's modes before start()
+  char restore[128] = {};            // what gives the screen back
+  std::size_t restore_len = 0;
+  struct sigaction old[NSIG] = {};  // the dispositions before start()
+};
+SignalShared g;
+
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Gives the terminal back; safe in a signal handler. A CAN first ends any escape sequence
+// that a write cut short.
+void restore_now() {
+  if (!g.modes.exchange(false)) return;
+  [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, g.restore, g.restore_len);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g.saved);
+}
+
+void notify(int sig) {
+  const unsigned char b = static_cast<unsigned char>(sig);
+  [[maybe_unused]] const ssize_t n = write(g.pipe_w, &b, 1);
+}
+
+void on_end_signal(int sig) {
+  const int saved_errno = errno;
+  if (g.waiting.load()) {
+    notify(sig);
+  } else {
+    restore_now();
+    _exit(128 + sig);
+  }
+  errno = saved_errno;
+}
+
+void on_notice(int sig) {
+  const int saved_errno = errno;
+  notify(sig);
+  errno = saved_errno;
+}
+
+// Suspends with the terminal given back: the stop itself is the default action of SIGTSTP,
+// so that a shell without job control ignores it as usual.
+void on_stop(int) {
+  const int saved_errno = errno;
+  restore_now();
+  struct sigaction dfl = {}, mine = {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &mine);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &mine, nullptr);
+  notify(SIGCONT);
+  errno = saved_errno;
+}
+
+// Restores the terminal, then lets the fault take its course with the disposition that was
+// there before (the default, or a sanitizer's report).
+void on_crash(int sig) {
+  restore_now();
+  sigaction(sig, &g.old[sig], nullptr);
+  raise(sig);
+}
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction sa = {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, &g.old[sig]);
+}
+
+void install_handlers() {
+  // A signal that was ignored stays ignored (nohup, a shell without job control).
+  auto unless_ignored = [](int s, void (*handler)(int)) {
+    sigaction(s, nullptr, &g.old[s]);
+    if (g.old[s].sa_handler != SIG_IGN) install(s, handler);
+  };
+  for (int s : kEndSignals) unless_ignored(s, on_end_signal);
+  for (int s : kNoticeSignals) install(s, on_notice);
+  for (int s : kCrashSignals) install(s, on_crash);
+  unless_ignored(SIGTSTP, on_stop);
+}
+
+void uninstall_handlers() {
+  for (int s : kEndSignals) sigaction(s, &g.old[s], nullptr);
+  for (int s : kNoticeSignals) sigaction(s, &g.old[s], nullptr);
+  for (int s : kCrashSignals) sigaction(s, &g.old[s], nullptr);
+  sigaction(SIGTSTP, &g.old[SIGTSTP], nullptr);
+}
+
+Env environment() {
+  Env env;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view kv = *e;
+    const auto eq = kv.find('=');
+    if (eq != std::string_view::npos) env.emplace(kv.substr(0, eq), kv.substr(eq + 1));
+  }
+  return env;
+}
+
+class Terminal final : public pc::Display {
+ public:
+  ~Terminal() override { stop(); }
+
+  bool start() override;
+  void stop() override;
+  void present(const pc::Screen& s) override;
+  void wait(pc::Keyboard& kb, int timeout_ms) override;
+  void tone(int hz) override;
+  std::uint64_t now_ms() override {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
+
+ private:
+  void enter_modes();
+  void ask();
+  void measure();
+  void draw();
+  void write_all(std::string_view s);
+  bool deliver(pc::Keyboard& kb);
+  void handle_signals();
+  [[noreturn]] void end(int status);
+
+  bool started_ = false;
+  bool broken_ = false;  // the terminal stopped taking output
+  Caps caps_;
+  int answered_w_ = 0, answered_h_ = 0;  // a cell's pixels as the terminal answered
+  std::unique_ptr<Renderer> renderer_;
+  KeyDecoder decoder_;
+  std::vector<KeyEvent> events_;  // decoded, not yet in the keyboard queue
+  int entry_ = 0;                 // characters typed since the last Enter, for Ctrl+D
+  int tone_ = 0;
+  std::unique_ptr<pc::Screen> last_;  // the screen last presented, for redraws
+};
+
+bool Terminal::start() {
+  if (started_) return true;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || g.modes.load()) return false;
+  caps_ = choose_caps(environment());
+  termios saved{};
+  if (!caps_.usable || tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+
+  g.saved = saved;
+  g.pipe_r = fds[0];
+  g.pipe_w = fds[1];
+  std::string restore = "\x18\x1b[0m\x1b[?2026l\x1b[?25h\x1b[?7h\x1b[?1049l";
+  if (caps_.pixels == PixelMode::kitty) restore = "\x1b_Ga=d,d=A\x1b\\" + restore;
+  std::memcpy(g.restore, restore.data(), restore.size());
+  g.restore_len = restore.size();
+  install_handlers();
+  static const bool at_exit = std::atexit(restore_now) == 0;
+  (void)at_exit;
+
+  enter_modes();
+  if (caps_.ask) ask();
+  renderer_ = std::make_unique<Renderer>(caps_);
+  measure();
+  started_ = true;
+  broken_ = false;
+  entry_ = 0;
+  tone_ = 0;
+  last_.reset();
+  return true;
+}
+
+void Terminal::stop() {
+  if (!started_) return;
+  started_ = false;
+  restore_now();
+  uninstall_handlers();
+  close(g.pipe_r);
+  close(g.pipe_w);
+  g.pipe_r = g.pipe_w = -1;
+  renderer_.reset();
+  events_.clear();
+  decoder_ = KeyDecoder{};
+}
+
+// Raw input that read() returns at once (VMIN = VTIME = 0: poll() does the waiting), and the
+// alternate screen without autowrap and cursor.
+void Terminal::enter_modes() {
+  termios raw = g.saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  g.modes = true;
+  write_all("\x1b[?1049h\x1b[?7l\x1b[?25l");
+}
+
+// Asks for the device attributes (and a cell's pixel size when the kernel does not know it),
+// waiting a moment for the answer. Whatever else arrives meanwhile is typed keys and goes
+// through the key decoder, which also drops an answer that comes too late.
+void Terminal::ask() {
+  winsize ws{};
+  const bool pixels_known =
+      ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0;
+  // Terminals answer in order, and every one answers ESC [ c: its answer ends the wait.
+  write_all(pixels_known ? "\x1b[c" : "\x1b[16t\x1b[c");
+  std::string got;
+  const std::uint64_t deadline = now_ms() + kAnswerMs;
+  while (!parse_device_attributes(got).complete) {
+    const std::uint64_t now = now_ms();
+    if (now >= deadline) break;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(deadline - now)) <= 0) continue;
+    char buf[256];
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  if (parse_device_attributes(got).sixel) caps_.pixels = PixelMode::sixel;
+  const CellPixels px = parse_cell_pixels(got);
+  answered_w_ = px.w;
+  answered_h_ = px.h;
+  decoder_.feed(got, events_);
+}
+
+void Terminal::measure() {
+  winsize ws{};
+  int cols = 80, rows = 24, cw = answered_w_, ch = answered_h_;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    cols = ws.ws_col;
+    rows = ws.ws_row;
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+      cw = ws.ws_xpixel / cols;
+      ch = ws.ws_ypixel / rows;
+    }
+  }
+  renderer_->resize(cols, rows, cw, ch);
+}
+
+void Terminal::present(const pc::Screen& s) {
+  if (!started_) return;
+  if (!last_) last_ = std::make_unique<pc::Screen>();
+  *last_ = s;
+  draw();
+}
+
+void Terminal::draw() {
+  if (!last_ || broken_) return;
+  std::string out;
+  renderer_->frame(*last_, out);
+  write_all(out);
+}
+
+void Terminal::write_all(std::string_view s) {
+  while (!s.empty() && !broken_) {
+    const ssize_t n = write(STDOUT_FILENO, s.data(), s.size());
+    if (n > 0) {
+      s.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{STDOUT_FILENO, POLLOUT, 0};
+      poll(&p, 1, 100);
+    } else if (n < 0 && errno != EINTR) {
+      broken_ = true;  // the terminal is gone (hung up): input ends as well
+    }
+  }
+}
+
+void Terminal::wait(pc::Keyboard& kb, int timeout_ms) {
+  if (!started_) return;
+  if (deliver(kb)) return;
+  const std::uint64_t deadline = now_ms() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
+  g.waiting = true;
+  try {
+    for (;;) {
+      handle_signals();
+      if (broken_) {
+        kb.end();
+        break;
+      }
+      int ms = -1;
+      if (timeout_ms >= 0) {
+        const std::uint64_t now = now_ms();
+        ms = now >= deadline ? 0 : static_cast<int>(deadline - now);
+      }
+      if (decoder_.pending()) ms = ms < 0 ? kEscapeMs : std::min(ms, kEscapeMs);
+      pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g.pipe_r, POLLIN, 0}};
+      const int n = poll(p, 2, ms);
+      if (n < 0 && errno != EINTR) {
+        kb.end();
+        break;
+      }
+      if (n > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        char buf[512];
+        const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
+        if (got > 0) {
+          decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), events_);
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+          kb.end();  // end of file: the terminal hung up
+          break;
+        }
+      } else if (n == 0 && decoder_.pending()) {
+        decoder_.flush(events_);  // nothing followed the ESC
+      }
+      if (deliver(kb)) break;
+      if (timeout_ms >= 0 && now_ms() >= deadline && !decoder_.pending()) break;
+      if (timeout_ms >= 0 && now_ms() >= deadline + kEscapeMs) break;
+    }
+  } catch (...) {
+    g.waiting = false;
+    throw;
+  }
+  g.waiting = false;
+  handle_signals();  // one that came as the wait ended
+}
+
+// Hands decoded keys to the keyboard queue; true when any arrived (or input ended).
+bool Terminal::deliver(pc::Keyboard& kb) {
+  bool any = false;
+  std::vector<KeyEvent> events;
+  events.swap(events_);
+  for (const KeyEvent& e : events) {
+    switch (e.kind) {
+      case KeyKind::character:
+        kb.push(e.ch);
+        entry_ = e.ch == '\n' ? 0 : e.ch == '\b' ? std::max(entry_ - 1, 0) : entry_ + 1;
+        any = true;
+        break;
+      case KeyKind::nochar:
+        kb.push(pc::kNoChar);
+        any = true;
+        break;
+      case KeyKind::interrupt:
+        end(130);
+      case KeyKind::end_of_input:
+        // As on a terminal's own line editing: Ctrl+D ends the input only on an empty entry.
+        if (entry_ == 0) {
+          kb.end();
+          any = true;
+        }
+        break;
+      case KeyKind::suspend:
+        raise(SIGTSTP);
+        break;
+    }
+  }
+  return any;
+}
+
+void Terminal::handle_signals() {
+  bool resized = false, resumed = false;
+  int ending = 0;
+  unsigned char b[32];
+  for (ssize_t n; g.pipe_r >= 0 && (n = read(g.pipe_r, b, sizeof b)) > 0;)
+    for (ssize_t i = 0; i < n; ++i) {
+      if (b[i] == SIGWINCH) {
+        resized = true;
+      } else if (b[i] == SIGCONT) {
+        resumed = true;
+      } else {
+        ending = b[i];
+      }
+    }
+  if (ending) end(128 + ending);
+  if (resumed) {
+    enter_modes();
+    broken_ = false;
+  }
+  if (resized || resumed) {
+    measure();
+    draw();
+  }
+}
+
+void Terminal::end(int status) {
+  stop();
+  throw pc::ProgramExit{status};
+}
+
+void Terminal::tone(int hz) {
+  if (started_ && hz > 0 && tone_ == 0) write_all("\a");
+  tone_ = hz;
+}
+
+}  // namespace
+
+std::unique_ptr<pc::Display> make_terminal() { return std::make_unique<Terminal>(); }
+
+}  // namespace display

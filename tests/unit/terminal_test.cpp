@@ -1,0 +1,415 @@
+// The pure parts of the terminal display: decoding keys from raw terminal input, reading the
+// console text back from the screen, fitting the screen into a terminal and shrinking it
+// without losing lit pixels, and choosing what to show from the environment.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/terminal/caps.h"
+#include "display/terminal/keys.h"
+#include "display/terminal/layout.h"
+#include "display/terminal/text.h"
+#include "drawing/grafica.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "session.h"
+
+namespace {
+
+using namespace display::term;
+
+KeyEvent ch(int c) { return {KeyKind::character, c}; }
+const KeyEvent kNo{KeyKind::nochar, 0};
+
+std::vector<KeyEvent> decode(std::string_view bytes) {
+  KeyDecoder d;
+  std::vector<KeyEvent> out;
+  d.feed(bytes, out);
+  d.flush(out);
+  return out;
+}
+
+struct KeyCase {
+  const char* what;
+  std::string bytes;
+  std::vector<KeyEvent> keys;
+};
+
+TEST(TerminalKeys, DecodeAsTheKeyboardQueueWantsThem) {
+  const std::vector<KeyCase> cases = {
+      {"printable", "a7 ", {ch('a'), ch('7'), ch(' ')}},
+      {"Enter as CR and as LF", "\r\n", {ch('\n'), ch('\n')}},
+      {"Backspace as DEL and as BS", "\x7f\x08", {ch('\b'), ch('\b')}},
+      {"Tab", "\t", {ch('\t')}},
+      {"arrow", "\x1b[A", {kNo}},
+      {"arrow with Ctrl, then a digit", "\x1b[1;5C7", {kNo, ch('7')}},
+      {"function key F5", "\x1b[15~", {kNo}},
+      {"function key F1 (SS3)", "\x1bOP", {kNo}},
+      {"Alt+x", "\x1bx", {kNo}},
+      {"Escape then an arrow", "\x1b\x1b[B", {kNo, kNo}},
+      {"lone Escape", "\x1b", {kNo}},
+      {"UTF-8 e acute is Latin-1 0xE9", "\xc3\xa9", {ch(0xe9)}},
+      {"UTF-8 outside Latin-1", "\xe2\x82\xac", {kNo}},
+      {"UTF-8 C1 control", "\xc2\x85", {kNo}},
+      {"UTF-8 cut short by an ASCII byte", "\xc3(", {kNo, ch('(')}},
+      {"UTF-8 overlong", "\xe0\x80", {kNo, kNo}},
+      {"invalid byte", "\xff", {kNo}},
+      {"Ctrl+C", "\x03", {{KeyKind::interrupt, 0}}},
+      {"Ctrl+D", "\x04", {{KeyKind::end_of_input, 0}}},
+      {"Ctrl+Z", "\x1a", {{KeyKind::suspend, 0}}},
+      {"other Ctrl keys", "\x01\x1c", {kNo, kNo}},
+      {"device attributes answer", "\x1b[?62;4;22c", {}},
+      {"cell size answer, then a key", "\x1b[6;16;8t1", {ch('1')}},
+      {"DCS answer ended by ST", "\x1bP>|xterm(390)\x1b\\", {}},
+      {"OSC answer ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07q", {ch('q')}},
+  };
+  for (const KeyCase& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+}
+
+TEST(TerminalKeys, SequencesSplitAcrossReadsAreOneKey) {
+  KeyDecoder d;
+  std::vector<KeyEvent> out;
+  d.feed("\x1b", out);
+  EXPECT_TRUE(d.pending());
+  d.feed("[", out);
+  d.feed("2", out);
+  EXPECT_TRUE(out.empty());
+  d.feed("~\xc3", out);  // Insert, then the first half of a UTF-8 a grave
+  d.feed("\xa0", out);
+  EXPECT_FALSE(d.pending());
+  EXPECT_EQ(out, (std::vector<KeyEvent>{kNo, ch(0xe0)}));
+}
+
+TEST(TerminalKeys, FlushEndsALoneEscapeAndDropsAnUnfinishedAnswer) {
+  KeyDecoder d;
+  std::vector<KeyEvent> out;
+  d.feed("\x1b", out);
+  d.flush(out);
+  d.feed("\x1bP1$r", out);
+  d.flush(out);
+  d.feed("5", out);
+  EXPECT_EQ(out, (std::vector<KeyEvent>{kNo, ch('5')}));
+}
+
+// The console text of the screen, read back cell by cell.
+TEST(TerminalText, ReadsTheConsoleTextBackFromThePixels) {
+  test::Session s;
+  s.open();
+  gotoxy(3, 2);
+  console_write("Fractal : 1\xe9");
+  TextReader t;
+  EXPECT_TRUE(t.read(s.screen()));
+  const std::string want = "Fractal : 1\xe9";
+  for (int i = 0; i < static_cast<int>(want.size()); ++i) {
+    const TextCell& c = t.at(2 + i, 1);
+    const auto code = static_cast<unsigned char>(want[i]);
+    EXPECT_EQ(c.kind, code == ' ' ? CellKind::blank : CellKind::text) << i;
+    EXPECT_EQ(c.ch, code) << i;
+  }
+  EXPECT_EQ(t.at(0, 0).kind, CellKind::blank);
+  EXPECT_EQ(t.at(79, 29).kind, CellKind::blank);
+  EXPECT_FALSE(t.read(s.screen())) << "nothing changed";
+}
+
+TEST(TerminalText, CellsThatAreNoGlyphAreGraphics) {
+  test::Session s;
+  s.open();
+  console_write("AB");
+  putpixel(8 + 3, 5, 10);   // any colour but 0 and 15 in B's cell
+  putpixel(16 + 7, 0, 15);  // a lone lit pixel in the third cell: no glyph
+  line(100, 16, 103, 31);   // a steep line through cell 12 of row 1
+  TextReader t;
+  t.read(s.screen());
+  EXPECT_EQ(t.at(0, 0), (TextCell{CellKind::text, 'A'}));
+  EXPECT_EQ(t.at(1, 0).kind, CellKind::graphic);
+  EXPECT_EQ(t.at(2, 0).kind, CellKind::graphic);
+  EXPECT_EQ(t.at(12, 1).kind, CellKind::graphic);
+  putpixel(8 + 3, 5, 0);  // B again, and read anew
+  putpixel(16 + 7, 0, 0);
+  EXPECT_TRUE(t.read(s.screen()));
+  EXPECT_EQ(t.at(1, 0), (TextCell{CellKind::text, 'B'}));
+  EXPECT_EQ(t.at(2, 0).kind, CellKind::blank);
+}
+
+TEST(TerminalText, RunsGoFromTextToTextAcrossBlanksButNotAcrossGraphics) {
+  test::Session s;
+  s.open();
+  gotoxy(2, 1);
+  console_write("ab  cd   ef\n");  // cols 1..11 of row 0
+  console_write("\n   xy");        // row 2, cols 3..4
+  putpixel(7 * 8 + 4, 8, 12);      // cell 7 of row 0, among the blanks before "ef"
+  TextReader t;
+  t.read(s.screen());
+  EXPECT_EQ(text_runs(t), (std::vector<TextRun>{{0, 1, 6}, {0, 10, 11}, {2, 3, 4}}));
+}
+
+// Symbol grids: 4:3 in pixels for the cells' shape, centred, and at least 80 x 30 where the
+// terminal has that much, so that every console cell has a terminal cell of its own.
+struct SymbolFitCase {
+  int cols, rows;
+  double aspect;  // cell width / height
+  SymbolLayout want;
+};
+
+TEST(TerminalLayout, SymbolGridKeepsTheShapeAndRoomForTheText) {
+  const std::vector<SymbolFitCase> cases = {
+      {80, 30, 0.5, {80, 30, 0, 0}},     // 640 x 480 in 8 x 16 cells exactly
+      {100, 40, 0.5, {100, 38, 0, 1}},   // 100 * 0.5 : 37.5 = 4 : 3
+      {200, 50, 0.5, {133, 50, 33, 0}},  // limited by the height: 133 * 0.5 : 50 = 4 : 3
+      {80, 30, 0.45, {80, 30, 0, 0}},    // 4:3 would be 80 x 27: the text needs 30 rows
+      {120, 30, 0.6, {80, 30, 20, 0}},   // 4:3 would be 66 x 30: the text needs 80 columns
+      {60, 20, 0.5, {53, 20, 3, 0}},     // smaller than the console: the shape alone
+      {100, 40, 0.0, {100, 38, 0, 1}},   // unknown cells: taken as 1:2
+  };
+  for (const SymbolFitCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << " x " << c.rows << " aspect " << c.aspect);
+    const SymbolLayout l = fit_symbols(c.cols, c.rows, c.aspect);
+    EXPECT_EQ(l, c.want);
+    if (c.cols < 80 || c.rows < 30) continue;
+    for (int i = 1; i < 80; ++i) EXPECT_GT(l.col_of(i), l.col_of(i - 1));
+    for (int i = 1; i < 30; ++i) EXPECT_GT(l.row_of(i), l.row_of(i - 1));
+    EXPECT_EQ(l.col_of(0), l.left);
+    EXPECT_LT(l.col_of(79), l.left + l.cols);
+    EXPECT_LT(l.row_of(29), l.top + l.rows);
+  }
+}
+
+struct PixelFitCase {
+  int cols, rows, cell_w, cell_h;
+  bool sixel;
+  PixelLayout want;
+};
+
+TEST(TerminalLayout, PixelImageKeepsWholePixelsOrShrinksToFit) {
+  const std::vector<PixelFitCase> cases = {
+      // 1000 x 780 pixels above the last row: the screen at scale 1, centred.
+      {100, 40, 10, 20, false, {640, 480, 640, 480, 64, 24, 18, 7}},
+      // 2000 x 1180: scale 2 (3 would need 1440 rows of pixels).
+      {200, 60, 10, 20, false, {1280, 960, 1280, 960, 128, 48, 36, 5}},
+      // 640 x 368: shrunk by 368 / 480 to 490 x 368, in 62 x 23 cells.
+      {80, 24, 8, 16, false, {490, 368, 496, 368, 62, 23, 9, 0}},
+      // 17-pixel rows: 29 rows hold 493 pixels, of which sixel bands of 6 use 492.
+      {100, 40, 9, 17, true, {640, 480, 648, 492, 72, 29, 14, 5}},
+  };
+  for (const PixelFitCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.cols << " x " << c.rows << " cells of " << c.cell_w << " x " << c.cell_h);
+    const PixelLayout l = fit_pixels(c.cols, c.rows, c.cell_w, c.cell_h, c.sixel);
+    EXPECT_EQ(l, c.want);
+    EXPECT_LE(l.top + l.rows, c.rows - 1) << "the bottom row stays free";
+    EXPECT_GE(l.img_w, l.pic_w);
+    EXPECT_GE(l.img_h, l.pic_h);
+  }
+}
+
+std::array<pc::Rgb8, 16> standard_colors() {
+  test::Session s;
+  s.open();
+  grafica_palette(0, 0);
+  return s.screen().colors();
+}
+
+TEST(TerminalLayout, ShrinkingKeepsEveryLitPixel) {
+  const auto ranks = lit_ranks(standard_colors());
+  struct Point {
+    int x, y;
+    std::uint8_t color;
+  };
+  for (const Point p :
+       {Point{0, 0, 15}, Point{639, 479, 10}, Point{321, 17, 15}, Point{5, 478, 1}}) {
+    std::vector<std::uint8_t> src(640 * 480, 0), dst(160 * 120, 0);
+    src[p.y * 640 + p.x] = p.color;
+    max_pool(src.data(), 640, 480, dst.data(), 160, 120, ranks);
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x)
+        EXPECT_EQ(dst[y * 160 + x], x == p.x / 4 && y == p.y / 4 ? p.color : 0)
+            << "point " << p.x << "," << p.y << " at " << x << "," << y;
+  }
+  // A one-pixel line along row 3, shrunk to 100 x 37 (footprints of 6 or 7 by 12 or 13).
+  std::vector<std::uint8_t> src(640 * 480, 0), dst(100 * 37, 0);
+  std::fill_n(&src[3 * 640], 640, 15);
+  max_pool(src.data(), 640, 480, dst.data(), 100, 37, ranks);
+  for (int x = 0; x < 100; ++x) {
+    EXPECT_EQ(dst[x], 15) << x;
+    EXPECT_EQ(dst[100 + x], 0) << x;
+  }
+}
+
+TEST(TerminalLayout, TheColourFarthestFromTheBackgroundWins) {
+  const auto colors = standard_colors();
+  const auto ranks = lit_ranks(colors);
+  // Under the standard palette: white (4) beats light grey (15), which beats the dark grey 1;
+  // all beat black.
+  const std::uint8_t src[4] = {1, 15, 4, 0};
+  std::uint8_t dst[1];
+  max_pool(src, 4, 1, dst, 1, 1, ranks);
+  EXPECT_EQ(dst[0], 4);
+  max_pool(src, 2, 1, dst, 1, 1, ranks);
+  EXPECT_EQ(dst[0], 15);
+  // Index 0 loses even to a colour drawn exactly like it.
+  auto same = colors;
+  same[7] = same[0];
+  const std::uint8_t dark[2] = {0, 7};
+  max_pool(dark, 2, 1, dst, 1, 1, lit_ranks(same));
+  EXPECT_EQ(dst[0], 7);
+}
+
+TEST(TerminalLayout, GrowingRepeatsPixels) {
+  const std::uint8_t src[6] = {1, 2, 3,  //
+                               4, 5, 6};
+  std::uint8_t dst[6 * 4];
+  max_pool(src, 3, 2, dst, 6, 4, lit_ranks(standard_colors()));
+  const std::uint8_t want[6 * 4] = {1, 1, 2, 2, 3, 3,  //
+                                    1, 1, 2, 2, 3, 3,  //
+                                    4, 4, 5, 5, 6, 6,  //
+                                    4, 4, 5, 5, 6, 6};
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(dst[i], want[i]) << i;
+}
+
+struct CapsCase {
+  const char* what;
+  Env env;
+  bool usable, ask;
+  PixelMode pixels;
+  ColorMode colors;
+  SymbolSet symbols;
+};
+
+TEST(TerminalCaps, ChosenFromTheEnvironment) {
+  using P = PixelMode;
+  using C = ColorMode;
+  using S = SymbolSet;
+  const std::vector<CapsCase> cases = {
+      {"xterm in 24-bit colour: ask for sixel",
+       {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"LANG", "en_US.UTF-8"}},
+       true,
+       true,
+       P::symbols,
+       C::truecolor,
+       S::braille},
+      {"tmux inside kitty: symbols in 256 colours, no question",
+       {{"TERM", "tmux-256color"},
+        {"TMUX", "/tmp/tmux-0/default,1,0"},
+        {"KITTY_WINDOW_ID", "1"},
+        {"LANG", "C.UTF-8"}},
+       true,
+       false,
+       P::symbols,
+       C::indexed240,
+       S::braille},
+      {"screen by STY",
+       {{"TERM", "xterm-256color"}, {"STY", "1.pts-0"}, {"LANG", "C.UTF-8"}},
+       true,
+       false,
+       P::symbols,
+       C::indexed240,
+       S::braille},
+      {"screen by TERM",
+       {{"TERM", "screen"}, {"LANG", "C.UTF-8"}},
+       true,
+       false,
+       P::symbols,
+       C::indexed16,
+       S::braille},
+      {"kitty",
+       {{"TERM", "xterm-kitty"}, {"LANG", "C.UTF-8"}},
+       true,
+       false,
+       P::kitty,
+       C::truecolor,
+       S::braille},
+      {"Ghostty",
+       {{"TERM", "xterm-256color"}, {"TERM_PROGRAM", "ghostty"}, {"LANG", "C.UTF-8"}},
+       true,
+       false,
+       P::kitty,
+       C::truecolor,
+       S::braille},
+      {"foot",
+       {{"TERM", "foot"}, {"LC_ALL", "C.UTF-8"}},
+       true,
+       false,
+       P::sixel,
+       C::truecolor,
+       S::braille},
+      {"WezTerm",
+       {{"TERM", "xterm-256color"}, {"TERM_PROGRAM", "WezTerm"}, {"LANG", "C.UTF-8"}},
+       true,
+       false,
+       P::sixel,
+       C::truecolor,
+       S::braille},
+      {"the Linux console",
+       {{"TERM", "linux"}, {"LANG", "C.UTF-8"}},
+       true,
+       false,
+       P::symbols,
+       C::indexed16,
+       S::half_blocks},
+      {"not UTF-8: ASCII",
+       {{"TERM", "xterm"}, {"LANG", "C"}},
+       true,
+       true,
+       P::symbols,
+       C::indexed16,
+       S::ascii},
+      {"LC_ALL before LANG",
+       {{"TERM", "xterm"}, {"LC_ALL", "C"}, {"LANG", "en_US.UTF-8"}},
+       true,
+       true,
+       P::symbols,
+       C::indexed16,
+       S::ascii},
+      {"LC_CTYPE before LANG",
+       {{"TERM", "xterm"}, {"LC_CTYPE", "de_DE.utf8"}, {"LANG", "C"}},
+       true,
+       true,
+       P::symbols,
+       C::indexed16,
+       S::braille},
+      {"a -direct terminfo",
+       {{"TERM", "xterm-direct"}, {"LANG", "C.UTF-8"}},
+       true,
+       true,
+       P::symbols,
+       C::truecolor,
+       S::braille},
+      {"dumb", {{"TERM", "dumb"}}, false, false, P::symbols, C::indexed16, S::braille},
+  };
+  for (const CapsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Caps caps = choose_caps(c.env);
+    EXPECT_EQ(caps.usable, c.usable);
+    if (!c.usable) continue;
+    EXPECT_EQ(caps.ask, c.ask);
+    EXPECT_EQ(caps.pixels, c.pixels);
+    EXPECT_EQ(caps.colors, c.colors);
+    EXPECT_EQ(caps.symbols, c.symbols);
+    EXPECT_EQ(caps.utf8, c.symbols != S::ascii);
+  }
+}
+
+TEST(TerminalCaps, ReadsTheTerminalsAnswers) {
+  struct Case {
+    std::string bytes;
+    bool complete, sixel;
+  };
+  for (const Case& c : std::vector<Case>{{"\x1b[?62;4;22c", true, true},
+                                         {"\x1b[?64;1;2;6;9;15;18;21;22c", true, false},
+                                         {"\x1b[?14;44c", true, false},
+                                         {"typed\x1b[?63;4c", true, true},
+                                         {"\x1b[?62;4", false, false},
+                                         {"\x1b[>41;390;0c", false, false}}) {
+    const DeviceAttributes da = parse_device_attributes(c.bytes);
+    EXPECT_EQ(da.complete, c.complete) << c.bytes.substr(1);
+    EXPECT_EQ(da.sixel, c.sixel) << c.bytes.substr(1);
+  }
+  const CellPixels px = parse_cell_pixels("1\x1b[6;18;9t\x1b[?62c");
+  EXPECT_EQ(px.w, 9);
+  EXPECT_EQ(px.h, 18);
+  EXPECT_EQ(parse_cell_pixels("\x1b[6;18t").w, 0) << "one number short";
+  EXPECT_EQ(parse_cell_pixels("\x1b[6;0;9t").w, 0) << "a zero size";
+}
+
+}  // namespace
