@@ -14,29 +14,12 @@ prog=$build/vortaniq
 check=$build/tests/e2e/screen_check
 figures=(17 21 29 16 26)
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [[ -s $tmp/display ]] && break
-  sleep 0.1
-done
-[[ -s $tmp/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=:$(tr -d '\n' <"$tmp/display")
-export DISPLAY
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# The scratch folder $tmp, the processes in $pids killed on exit, start_x and xdt.
+# shellcheck source=SCRIPTDIR/e2e/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e/xvfb.sh"
+start_x 800x600 || { echo "Xvfb did not start" >&2; exit 1; }
 
 now_ms() { date +%s%3N; }
-xdt() { timeout 10 xdotool "$@"; }
 # The on-CPU nanoseconds of all threads of a process.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
 idle_percent() {

@@ -11,15 +11,9 @@ prog=$build/vortaniq
 check=$build/tests/e2e/screen_check
 [[ -x $prog && -x $check ]] || { echo "FAIL: $prog or $check is not built" >&2; exit 1; }
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+# The scratch folder $tmp, the processes in $pids killed on exit, start_x and xdt.
+# shellcheck source=SCRIPTDIR/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -32,24 +26,8 @@ fail() {
 }
 ok() { echo "ok: $*"; }
 
-# start_x SIZE: a private X server with a screen of SIZE, made the DISPLAY. Xvfb picks a free
-# display number and writes it to fd 3 when it is ready.
-start_x() {
-  local file=$tmp/display-$1
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$file" 2>"$tmp/xvfb.log" &
-  pids+=($!)
-  for _ in $(seq 100); do
-    [[ -s $file ]] && break
-    sleep 0.1
-  done
-  [[ -s $file ]] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-  DISPLAY=:$(tr -d '\n' <"$file")
-  export DISPLAY
-}
 # 80% of 1400 x 1100 is less than 2x, so the window opens at 1x, and a 2x window still fits.
-start_x 1400x1100
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-xdt() { timeout 10 xdotool "$@"; }
+start_x 1400x1100 || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
 gallery=0 wid=0 run=""
 # launch NAME [VAR=VALUE...]: starts the gallery in $tmp/NAME with that environment and waits
@@ -171,7 +149,7 @@ quiet
 ok "closing the window at a figure ends the gallery with status 0"
 
 # A desktop of 1700 x 1300: 80% of it holds 2x (1280 x 960), and the window opens so.
-start_x 1700x1300
+start_x 1700x1300 || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 launch big-desktop
 [[ $(xdt getwindowgeometry "$wid") == *"Geometry: 1280x960"* ]] ||
   fail "big-desktop: $(xdt getwindowgeometry "$wid")"

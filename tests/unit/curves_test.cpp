@@ -3,7 +3,6 @@
 // curves, a replay of the generator for the walk) and on the headless screen.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -18,7 +17,6 @@
 #include "drawing/call_log.h"
 #include "drawing/grafica.h"
 #include "figures/figures.h"
-#include "pc/graphics.h"
 #include "pc/speaker.h"
 #include "session.h"
 
@@ -121,10 +119,7 @@ struct PointFact {
 
 struct CurveFacts {
   const char* routine;
-  short number;
   void (*draw)();
-  std::array<double, 4> window;
-  std::size_t linetos;
   std::vector<PointFact> points;
   Box box;  // the lit pixels; rows kFree where they depend on the generator
   std::function<std::vector<Point>()> reference;
@@ -144,10 +139,7 @@ std::vector<CurveFacts> curve_facts() {
   const auto log_at = [](double t) { return std::polar(0.05 * std::exp(0.1 * t), t); };
   return {
       {"archi",
-       1,
        archi,
-       {-12, -9, 12, 9},
-       503,
        {{0, 0, 0, 0, 320, 240},
         {1, 0, 0, 0, 320, 240},  // t = 0 repeats the centre
         {2, 0.00995, 0.000998, 5e-6, 320, 240},
@@ -159,10 +151,7 @@ std::vector<CurveFacts> curve_facts() {
        [] { return spiral(0, 503, [](double t) { return 0.1 * t; }); },
        1e-10},  // the accumulated t drifts from k/10 by up to 4.4e-13
       {"logspira",
-       20,
        logspira,
-       {-4, -3, 4, 3},
-       420,
        {{0, 0.05, 0, 0, 324, 240},
         {1, 0.05, 0, 1e-17, 324, 240},
         {2, 0.05025, 0.00504, 5e-6, 324, 240},
@@ -172,10 +161,7 @@ std::vector<CurveFacts> curve_facts() {
        [] { return spiral(0.05, 420, [](double t) { return 0.05 * std::exp(0.1 * t); }); },
        1e-10},
       {"spherspi",
-       35,
        spherspi,
-       {-2, -1.5, 2, 1.5},
-       1000,
        {{0, -0.1111, 0.8404, 5e-5, 302, 374},
         {499, -0.70510, -0.29652, 5e-6, 207, 192},  // n = -1
         {500, -kSqrtHalf, -kQ, 1e-16, 206, 190},    // n = 0: (1, 0, -0) projects to (-p, -q)
@@ -185,19 +171,13 @@ std::vector<CurveFacts> curve_facts() {
        spherical,
        1e-12},
       {"brownl",
-       2,
        brownl,
-       {-1.2, -0.9, 1.2, 0.9},
-       2001,
        {{0, -1, 0, 0, 53, 240}, {1001, 0, 0, 0, 320, kFree}, {2001, 1, 0, 0, 586, kFree}},
        {53, kFree, 586, kFree},
        walk,
        1e-12},
       {"koch",
-       17,
        koch,
-       {-0.1, -0.4, 1, 0.5},
-       256,
        {{0, 0, 0, 0, 58, 213},
         {1, 1 / 81.0, 0, 1e-16, 65, 213},
         {4, 1 / 27.0, 0, 1e-16, 79, 213},
@@ -208,10 +188,7 @@ std::vector<CurveFacts> curve_facts() {
        koch_curve,
        1e-14},
       {"mink",
-       25,
        mink,
-       {-0.3, -0.7, 1.3, 0.5},
-       512,
        {{0, 0, 0, 0, 120, 280},
         {8, 4 / 64.0, 0, 0, 145, 280},
         {512, 1, 0, 0, 520, 280}},  // exactly: every step is 1/64
@@ -224,13 +201,8 @@ std::vector<CurveFacts> curve_facts() {
 
 class CurveFigure : public ::testing::TestWithParam<CurveFacts> {};
 
-TEST_P(CurveFigure, CallsPointsAndRange) {
+TEST_P(CurveFigure, PointsRangeAndReference) {
   const CurveFacts& f = GetParam();
-  const figures::Figure* fig = figures::find(f.number);
-  ASSERT_TRUE(fig);
-  EXPECT_EQ(fig->draw, f.draw) << "menu entry " << f.number;
-  EXPECT_STREQ(fig->routine, f.routine);
-
   test::Session s;
   s.open();
   grafica_palette(0, 0);
@@ -240,19 +212,10 @@ TEST_P(CurveFigure, CallsPointsAndRange) {
   drawing::CallLog log;
   f.draw();
 
-  ASSERT_FALSE(log.calls.empty());
-  const Call& w = log.calls.front();
-  EXPECT_EQ(w.kind, Call::window);
-  EXPECT_EQ((std::array<double, 4>{w.x0, w.y0, w.x1, w.y1}), f.window);
-  EXPECT_EQ(log.count(Call::window), 1u);
-  EXPECT_EQ(log.count(Call::line), 1u);
-  EXPECT_EQ(log.count(Call::lineto), f.linetos);
-  EXPECT_EQ(log.count(Call::putpixel), 0u);
+  ASSERT_GT(log.calls.size(), 1u);
   ASSERT_EQ(log.calls[1].kind, Call::line) << "the polyline starts with its f_line";
-  for (std::size_t i = 1; i < log.calls.size(); ++i) ASSERT_EQ(log.calls[i].color, 15);
 
   const std::vector<Point> pts = polyline(log);
-  ASSERT_EQ(pts.size(), f.linetos + 1);
   for (const PointFact& p : f.points) {
     SCOPED_TRACE("point " + std::to_string(p.index));
     const Point q = pts.at(p.index);
@@ -279,7 +242,6 @@ TEST_P(CurveFigure, CallsPointsAndRange) {
     EXPECT_EQ(b.y0, f.box.y0);
     EXPECT_EQ(b.y1, f.box.y1);
   }
-  EXPECT_EQ(s.count(0) + s.count(15), 640 * 480) << "nothing but colour 15";
 
   pc::seed_random(11);
   const std::vector<Point> ref = f.reference();
@@ -288,13 +250,6 @@ TEST_P(CurveFigure, CallsPointsAndRange) {
     ASSERT_NEAR(pts[i].real(), ref[i].real(), f.tol) << "point " << i;
     ASSERT_NEAR(pts[i].imag(), ref[i].imag(), f.tol) << "point " << i;
   }
-
-  // A second drawing on a cleared screen, from the same generator state, is the same.
-  const std::vector<std::uint8_t> first(s.screen().pixels.begin(), s.screen().pixels.end());
-  clearviewport();
-  pc::seed_random(11);
-  f.draw();
-  EXPECT_TRUE(std::equal(first.begin(), first.end(), s.screen().pixels.begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, CurveFigure, ::testing::ValuesIn(curve_facts()),

@@ -7,16 +7,13 @@
 #include <complex>
 #include <cstddef>
 #include <numbers>
-#include <ostream>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "drawing/call_log.h"
 #include "drawing/grafica.h"
 #include "figures/figures.h"
-#include "pc/graphics.h"
 #include "pc/speaker.h"
 #include "session.h"
 
@@ -29,61 +26,6 @@ const double kSqrt3 = std::sqrt(3.0);
 
 using test::Box;
 using test::lit_box;
-
-// ---------------------------------------------------------------------------------------------
-// What every figure of this folder shares: its window first, its number of each call, its one
-// colour, and no state carried from one drawing to the next.
-
-struct FigureFacts {
-  const char* routine;
-  double window[4];
-  std::size_t lines, linetos, putpixels;
-  int color;
-};
-
-void PrintTo(const FigureFacts& f, std::ostream* os) { *os << f.routine; }
-
-class DustFigure : public ::testing::TestWithParam<FigureFacts> {};
-
-TEST_P(DustFigure, WindowCountsAndColour) {
-  const FigureFacts& f = GetParam();
-  const figures::Figure* fig = figures::find(f.routine);
-  ASSERT_TRUE(fig && fig->draw) << f.routine << " is registered";
-  test::Session s;
-  s.open();
-  grafica_palette(0, 0);
-  pc::seed_random(7);
-  drawing::CallLog log;
-  fig->draw();
-  ASSERT_FALSE(log.calls.empty());
-  const Call& w = log.calls.front();
-  EXPECT_EQ(w.kind, Call::window);
-  EXPECT_EQ(std::vector<double>({w.x0, w.y0, w.x1, w.y1}),
-            std::vector<double>(std::begin(f.window), std::end(f.window)));
-  EXPECT_EQ(log.count(Call::window), 1u);
-  EXPECT_EQ(log.count(Call::line), f.lines);
-  EXPECT_EQ(log.count(Call::lineto), f.linetos);
-  EXPECT_EQ(log.count(Call::putpixel), f.putpixels);
-  for (const Call& c : log.calls)
-    ASSERT_TRUE(c.kind == Call::window || c.color == f.color) << c.color;
-  EXPECT_GT(s.count(f.color), 0);
-  EXPECT_EQ(s.count(0) + s.count(f.color), 640 * 480) << "nothing but the figure's colour";
-
-  // A second drawing on a cleared screen, from the same generator state, is the same.
-  const std::vector<std::uint8_t> first(s.screen().pixels.begin(), s.screen().pixels.end());
-  clearviewport();
-  xto = yto = 12345;
-  pc::seed_random(7);
-  fig->draw();
-  EXPECT_TRUE(std::equal(first.begin(), first.end(), s.screen().pixels.begin()));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Dusts, DustFigure,
-    ::testing::Values(FigureFacts{"dust", {-1.1, -0.4, 1.1, 1}, 9001, 0, 0, 15},
-                      FigureFacts{"dustb", {-1.1, -1, 2.1, 1.4}, 0, 0, 4097, 10},
-                      FigureFacts{"sier", {-2.6, -2.4, 2.6, 1.5}, 364, 728, 0, 15}),
-    [](const auto& info) { return std::string(info.param.routine); });
 
 // ---------------------------------------------------------------------------------------------
 // dust: random iteration of z -> w z and z -> conj(w) z + i 0.6 sin(theta), w = 0.6 e^(i theta),

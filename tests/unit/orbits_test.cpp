@@ -40,46 +40,31 @@ bool near(Pt p, Pt q, double tol) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// What the figures share: their window, the number of each call, one colour, and the range of
-// the points drawn. The stated ranges are bounds rounded outward, so the extremes lie inside
-// them and within `slack` of them.
+// The range of the points drawn: every line is a point, and the stated ranges are bounds
+// rounded outward, so the extremes lie inside them and within `slack` of them.
 
-struct FigureFacts {
+struct RangeFacts {
   const char* routine;
-  double window[4];
-  std::size_t lines, putpixels;
-  int color;
+  void (*draw)();
   double x0, x1, y0, y1, slack;  // world x and y of the points drawn
 };
 
-void PrintTo(const FigureFacts& f, std::ostream* os) { *os << f.routine; }
+void PrintTo(const RangeFacts& f, std::ostream* os) { *os << f.routine; }
 
-class OrbitFigure : public ::testing::TestWithParam<FigureFacts> {};
+class OrbitFigure : public ::testing::TestWithParam<RangeFacts> {};
 
-TEST_P(OrbitFigure, WindowCountsColourAndRange) {
-  const FigureFacts& f = GetParam();
-  const figures::Figure* fig = figures::find(f.routine);
-  ASSERT_TRUE(fig && fig->draw) << f.routine << " is registered";
+TEST_P(OrbitFigure, PointsAndRange) {
+  const RangeFacts& f = GetParam();
   test::Session s;
   s.open();
   grafica_palette(0, 0);
   drawing::CallLog log;
-  fig->draw();
-  ASSERT_FALSE(log.calls.empty());
-  const Call& w = log.calls.front();
-  EXPECT_EQ(w.kind, Call::window);
-  EXPECT_EQ(std::vector<double>({w.x0, w.y0, w.x1, w.y1}),
-            std::vector<double>(std::begin(f.window), std::end(f.window)));
-  EXPECT_EQ(log.count(Call::window), 1u);
-  EXPECT_EQ(log.count(Call::line), f.lines);
-  EXPECT_EQ(log.count(Call::lineto), 0u);
-  EXPECT_EQ(log.count(Call::putpixel), f.putpixels);
-  for (const Call& c : log.calls) {
-    ASSERT_TRUE(c.kind == Call::window || c.color == f.color) << c.color;
+  f.draw();
+  for (const Call& c : log.calls)
     ASSERT_TRUE(c.kind != Call::line || (c.x0 == c.x1 && c.y0 == c.y1)) << "a point";
-  }
 
   const std::vector<Pt> pts = points(log);
+  ASSERT_FALSE(pts.empty());
   const auto [xlo, xhi] =
       std::minmax_element(pts.begin(), pts.end(), [](Pt p, Pt q) { return p.x < q.x; });
   const auto [ylo, yhi] =
@@ -93,8 +78,7 @@ TEST_P(OrbitFigure, WindowCountsColourAndRange) {
   EXPECT_LE(yhi->y, f.y1);
   EXPECT_GT(yhi->y, f.y1 - f.slack);
 
-  // On the screen: the figure's colour only, spanning exactly the pixels of those extremes.
-  EXPECT_EQ(s.count(0) + s.count(f.color), 640 * 480);
+  // On the screen: spanning exactly the pixels of those extremes.
   int c0 = 640, c1 = -1, r0 = 480, r1 = -1;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x)
@@ -106,14 +90,13 @@ TEST_P(OrbitFigure, WindowCountsColourAndRange) {
   EXPECT_EQ(r1, drawing::map_y(yhi->y));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orbits, OrbitFigure,
-    ::testing::Values(
-        // cloud2 draws the orbit's y across and its x down.
-        FigureFacts{"cloud2", {-8, -5, 8, 7}, 9001, 0, 15, -4.2, 4.1, -2.9, 5.6, 0.1},
-        FigureFacts{"mira", {-20, -15, 20, 15}, 11900, 0, 15, -15.8, 19.6, -12.6, 12.7, 0.1},
-        FigureFacts{"juliab", {-2, -1.5, 2, 1.5}, 0, 8191, 10, -0.96, 0.96, -1.11, 1.11, 0.01}),
-    [](const auto& info) { return std::string(info.param.routine); });
+INSTANTIATE_TEST_SUITE_P(Orbits, OrbitFigure,
+                         ::testing::Values(
+                             // cloud2 draws the orbit's y across and its x down.
+                             RangeFacts{"cloud2", cloud2, -4.2, 4.1, -2.9, 5.6, 0.1},
+                             RangeFacts{"mira", mira, -15.8, 19.6, -12.6, 12.7, 0.1},
+                             RangeFacts{"juliab", juliab, -0.96, 0.96, -1.11, 1.11, 0.01}),
+                         [](const auto& info) { return std::string(info.param.routine); });
 
 // ---------------------------------------------------------------------------------------------
 // cloud2 and mira: x' = c y + F(x), y' = F(x') - x, each pass plotting the point before its

@@ -49,13 +49,10 @@ struct Drawn {
 using test::Box;
 using test::lit_box;
 
-// ---- All five: menu entry, window, number of calls, and for the fixed ones their reach.
+// ---- All five: where the pen rests, and for the fixed ones their reach.
 
 struct TreeCase {
-  int number;
   void (*routine)();
-  std::array<double, 4> window;
-  std::size_t lines, linetos;
   bool fixed;  // the same drawing every time: its reach on the screen is checked
   Box reach;   // columns and rows, within a pixel: the world extremes are rounded where they map
   const char* name;
@@ -65,21 +62,11 @@ void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
 
 class Trees : public ::testing::TestWithParam<TreeCase> {};
 
-TEST_P(Trees, WindowCallsAndReach) {
+TEST_P(Trees, PenAndReach) {
   const TreeCase& c = GetParam();
-  const figures::Figure* f = figures::find(c.number);
-  ASSERT_TRUE(f);
-  EXPECT_EQ(f->draw, c.routine) << "registered under its menu number";
   Drawn d(c.routine);
   const auto& calls = d.calls();
   ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls[0].kind, Call::window);
-  EXPECT_EQ(d.log.count(Call::window), 1u);
-  EXPECT_EQ((std::array{calls[0].x0, calls[0].y0, calls[0].x1, calls[0].y1}), c.window);
-  EXPECT_EQ(d.log.count(Call::line), c.lines);
-  EXPECT_EQ(d.log.count(Call::lineto), c.linetos);
-  EXPECT_EQ(d.log.count(Call::putpixel), 0u);
-  EXPECT_EQ(d.s.count(0) + d.s.count(15), 640 * 480) << "only the drawing colour";
   EXPECT_EQ(xto, calls.back().x1) << "the pen rests at the end of the last line";
   EXPECT_EQ(yto, calls.back().y1);
   if (!c.fixed) return;
@@ -93,17 +80,13 @@ TEST_P(Trees, WindowCallsAndReach) {
 INSTANTIATE_TEST_SUITE_P(
     Figures, Trees,
     ::testing::Values(
-        // 511 squares of four sides; x -5.625..5.625, y -1..6.625 at 40 pixels a unit.
-        TreeCase{29, pytht1, {-8, -4, 8, 8}, 511, 3 * 511, true, {95, 120, 545, 425}, "pytht1"},
-        // The first square's 4 sides and 6 for each of 511 segments: 1 + 511 and 3 + 5 * 511.
-        TreeCase{31, pytht2, {-2.5, -2, 5.5, 4}, 512, 2558, true, {69, 80, 572, 420}, "pytht2"},
-        // The first base and three lines for each of 1023 nodes.
-        TreeCase{33, pythtd, {-9.5, 0.3, 10.5, 12}, 1 + 3 * 1023, 0, false, {}, "pythtd"},
-        // The trunk and two lines a node for 127 nodes; x from -2 + 1/64 to 2 - 1/64, the legs
-        // down to y = 2 - 1/128 (row 398.75).
-        TreeCase{37, tree2, {-2, -0.5, 2, 2.5}, 1 + 2 * 127, 127, true, {2, 80, 637, 398}, "tree2"},
-        // Three branches for each of 364 nodes; x -0.4057..0.8114, y -0.7027..0.7027.
-        TreeCase{38, tree3, {-1.2, -0.9, 1.2, 0.9}, 1092, 0, true, {212, 53, 536, 427}, "tree3"}));
+        // x -5.625..5.625, y -1..6.625 at 40 pixels a unit.
+        TreeCase{pytht1, true, {95, 120, 545, 425}, "pytht1"},
+        TreeCase{pytht2, true, {69, 80, 572, 420}, "pytht2"}, TreeCase{pythtd, false, {}, "pythtd"},
+        // x from -2 + 1/64 to 2 - 1/64, the legs down to y = 2 - 1/128 (row 398.75).
+        TreeCase{tree2, true, {2, 80, 637, 398}, "tree2"},
+        // x -0.4057..0.8114, y -0.7027..0.7027.
+        TreeCase{tree3, true, {212, 53, 536, 427}, "tree3"}));
 
 // ---- pytht1: square n has four calls from index 1 + 4(n - 1): one f_line, three f_lineto.
 

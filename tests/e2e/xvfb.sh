@@ -1,0 +1,37 @@
+# shellcheck shell=bash
+# Sourced by the scripts that drive the gallery's window on a private X server (Xvfb): a
+# scratch folder `tmp`, the list `pids` of the processes started in the background, and on exit
+# every one of them killed by its id, waited for, and the scratch folder removed. A script adds
+# the id of each process it starts in the background to `pids`.
+#   source tests/e2e/xvfb.sh
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# start_x SIZE: a private X server with a screen of SIZE (e.g. 800x600), made the DISPLAY and
+# the only display the gallery sees. Xvfb picks a free display number and writes it to fd 3
+# when it is ready. Fails, with the server's messages in $tmp/xvfb.log, when that takes more
+# than 10 s.
+start_x() {
+  local file=$tmp/display-$1
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$file" 2>"$tmp/xvfb.log" &
+  pids+=("$!")
+  for _ in $(seq 100); do
+    [[ -s $file ]] && break
+    sleep 0.1
+  done
+  [[ -s $file ]] || return 1
+  DISPLAY=:$(tr -d '\n' <"$file")
+  export DISPLAY
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+
+# xdotool, given 10 s.
+xdt() { timeout 10 xdotool "$@"; }
