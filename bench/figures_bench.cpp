@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "display/headless.h"
+#include "bench_machine.h"
 #include "drawing/grafica.h"
 #include "figures/figures.h"
 #include "pc/graphics.h"
@@ -13,13 +13,7 @@
 namespace {
 
 void draw_figure(benchmark::State& state, const figures::Figure* f) {
-  pc::Headless display;
-  pc::Machine machine;
-  pc::MachineScope scope(machine);
-  machine.displays = {&display};
-  int d = DETECT, m = 0;
-  initgraph(&d, &m, "");
-  grafica_palette(0, 0);
+  bench::Machine machine;
   pc::seed_random(1);
   for (auto _ : state) {
     clearviewport();

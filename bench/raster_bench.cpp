@@ -1,22 +1,12 @@
 // The raster primitives of the graphics library.
 #include <benchmark/benchmark.h>
 
-#include "display/headless.h"
+#include "bench_machine.h"
 #include "pc/graphics.h"
-#include "pc/machine.h"
 
 namespace {
 
-struct Bench {
-  pc::Headless display;
-  pc::Machine machine;
-  pc::MachineScope scope{machine};
-  Bench() {
-    machine.displays = {&display};
-    int d = DETECT, m = 0;
-    initgraph(&d, &m, "");
-  }
-};
+using Bench = bench::Machine;
 
 void BM_line_diagonal(benchmark::State& state) {
   Bench b;

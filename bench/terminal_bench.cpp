@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "display/headless.h"
+#include "bench_machine.h"
 #include "display/terminal/render.h"
 #include "drawing/grafica.h"
 #include "figures/figures.h"
@@ -20,17 +20,7 @@ using display::term::Caps;
 using display::term::ColorMode;
 using display::term::PixelMode;
 
-struct Screens {
-  pc::Headless display;
-  pc::Machine machine;
-  pc::MachineScope scope{machine};
-  Screens() {
-    machine.displays = {&display};
-    int d = DETECT, m = 0;
-    initgraph(&d, &m, "");
-    grafica_palette(0, 0);
-  }
-};
+using Screens = bench::Machine;
 
 Caps symbols(ColorMode colors) {
   Caps c;
