@@ -1,7 +1,7 @@
 // The machine every benchmark draws on: a fresh PC stand-in on the headless display, made
 // current, with graphics open under the standard palette.
 #pragma once
-#include "display/headless.h"
+#include "display/headless/headless.h"
 #include "drawing/grafica.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
@@ -9,11 +9,10 @@
 namespace bench {
 
 struct Machine {
-  pc::Headless display;
-  pc::Machine machine;
-  pc::MachineScope scope{machine};
+  display::Headless display;
+  pc::Machine machine{{.displays = {&display}}};
+  pc::Current current{machine};
   Machine() {
-    machine.displays = {&display};
     int d = DETECT, m = 0;
     initgraph(&d, &m, "");
     grafica_palette(0, 0);

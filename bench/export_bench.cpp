@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "export/png.h"
 #include "export/render.h"
 #include "export/svg.h"
 #include "figures/figures.h"
+#include "image/png.h"
 
 namespace {
 
@@ -45,9 +45,9 @@ void export_all(benchmark::State& state, bool svg) {
       const exporter::Rendering r = exporter::render(f.draw, 1);
       const exporter::Facts facts = exporter::describe(f, exporter::Palette::standard, 1);
       std::string error;
-      const bool ok = svg ? exporter::write_svg(r.calls, r.screen, path,
-                                                {std::string(figures::title(f)), facts}, &error)
-                          : exporter::write_png(r.screen, path, {1, facts}, &error);
+      const bool ok =
+          svg ? exporter::write_svg(r.calls, r.screen, path, {std::string(f.title), facts}, &error)
+              : image::write_png(pc::frame_of(r.screen), path, {1, facts}, &error);
       if (!ok) {
         state.SkipWithError(error.c_str());
         return;
@@ -81,7 +81,8 @@ void BM_encode_png(benchmark::State& state) {
   const exporter::Rendering* r = busiest();
   std::vector<std::uint8_t> bytes;
   for (auto _ : state) {
-    exporter::encode_png(r->screen, {static_cast<int>(state.range(0)), {}}, &bytes, nullptr);
+    image::encode_png(pc::frame_of(r->screen), {static_cast<int>(state.range(0)), {}}, &bytes,
+                      nullptr);
     benchmark::DoNotOptimize(bytes.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes.size());

@@ -8,7 +8,7 @@
 #include "figures/figures.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 
 namespace {
 
@@ -23,10 +23,9 @@ void draw_figure(benchmark::State& state, const figures::Figure* f) {
 
 const bool registered = [] {
   for (const figures::Figure& f : figures::all())
-    if (f.draw)
-      benchmark::RegisterBenchmark((std::to_string(f.number) + "_" + f.routine).c_str(),
-                                   draw_figure, &f)
-          ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::to_string(f.number) + "_" + f.routine).c_str(), draw_figure,
+                                 &f)
+        ->Unit(benchmark::kMicrosecond);
   return true;
 }();
 

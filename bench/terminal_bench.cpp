@@ -36,10 +36,11 @@ void BM_terminal_full_frame(benchmark::State& state, int figure, ColorMode color
   display::term::Renderer r(symbols(colors));
   r.resize(100, 38, 0, 0);
   std::string out;
+  const pc::Frame& frame = s.machine.publish();
   for (auto _ : state) {
     r.invalidate();
     out.clear();
-    r.frame(s.machine.screen, out);
+    r.frame(frame, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(out.size());
@@ -56,13 +57,13 @@ void BM_terminal_typed_character(benchmark::State& state) {
   display::term::Renderer r(symbols(ColorMode::truecolor));
   r.resize(100, 38, 0, 0);
   std::string out;
-  r.frame(s.machine.screen, out);
+  r.frame(s.machine.publish(), out);
   bool seven = false;
   for (auto _ : state) {
     seven = !seven;
     console_write(seven ? "7\b" : " \b");  // one cell changes, the cursor stays
     out.clear();
-    r.frame(s.machine.screen, out);
+    r.frame(s.machine.publish(), out);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(out.size());

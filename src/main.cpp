@@ -4,9 +4,10 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <utility>
 #include <vector>
 
-#include "display/stdin_console.h"
+#include "display/stdin/stdin_console.h"
 #include "gallery/gallery.h"
 #include "pc/machine.h"
 #ifdef VORTANIQ_HAVE_WINDOW
@@ -39,9 +40,10 @@ int main(int argc, char** argv) {
 #ifdef VORTANIQ_HAVE_TERMINAL
   displays.push_back(display::make_terminal());
 #endif
-  pc::Machine& m = pc::machine();
-  for (auto& d : displays) m.displays.push_back(d.get());
-  pc::StdinConsole stdin_console;
-  m.text_console = &stdin_console;
+  display::StdinConsole stdin_console;
+  pc::MachineDesc desc{.displays = {}, .text_input = &stdin_console};
+  for (auto& d : displays) desc.displays.push_back(d.get());
+  pc::Machine machine(std::move(desc));
+  pc::Current current(machine);
   return gallery_main();
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "pc/machine.h"
+#include "pc/exit.h"
 
 namespace {
 

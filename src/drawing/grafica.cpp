@@ -3,8 +3,8 @@
 #include <string>
 
 #include "pc/console.h"
+#include "pc/exit.h"
 #include "pc/graphics.h"
-#include "pc/machine.h"
 
 void grafica() {
   int gdriver = DETECT, gmode = 0, errorcode;

@@ -6,15 +6,11 @@
 // a signed value (2^16 + 100.7 -> 100, 40000 -> 40000 - 2^16, -0.7 -> 0). kx0 maps to column
 // 0 and kx1 to 640, one past the last column; likewise ky0 to row 0 and ky1 to row 480.
 #pragma once
+#include "pc/world.h"
 
-// The map and the pen, in this order; all 0 at start. The pen keeps its value from one
-// figure to the next.
-extern double lx;   // pixels per world unit in x
-extern double ly;   // pixels per world unit in y (negative when world y grows upward)
-extern double xto;  // pen: world point at the end of the last segment drawn
-extern double yto;
-extern double ax;  // kx0 * lx
-extern double ay;  // ky0 * ly
+// The map and the pen live in the current machine (pc/world.h) under their shared names
+// lx, ly, xto, yto, ax, ay; all 0 at program start. The pen keeps its value from one figure to
+// the next.
 
 // (kx0, ky0) at the top left corner of the screen, (kx1, ky1) at pixel (640, 480). A window of
 // zero width or height is a floating-point fault (pc::FloatingPointFault).
@@ -33,23 +29,13 @@ namespace drawing {
 int map_x(double x);
 int map_y(double y);
 
-// Observes the world-level calls without changing what is drawn. With none attached the
-// calls cost nothing extra. Each call is reported before it draws.
-class Recorder {
- public:
-  virtual ~Recorder() = default;
-  virtual void window(double kx0, double ky0, double kx1, double ky1) = 0;
-  virtual void putpixel(double x, double y, int color) = 0;
-  // f_line; color is the drawing colour it is drawn in.
-  virtual void line(double x0, double y0, double x1, double y1, int color) = 0;
-  // f_lineto from the pen (x0, y0) to (x1, y1).
-  virtual void lineto(double x0, double y0, double x1, double y1, int color) = 0;
-};
+// The current machine's world window: map, pen and recorder.
+pc::World& world();
 
-// Attaches a recorder (null detaches); returns the one attached before.
+// Observes the world-level calls without changing what is drawn (pc/world.h).
+using Recorder = pc::Recorder;
+
+// Attaches a recorder to the current machine (null detaches); returns the one attached before.
 Recorder* set_recorder(Recorder* r);
-
-// Resets the map and the pen to their start values (all six globals 0), as at program start.
-void reset_world();
 
 }  // namespace drawing

@@ -1,11 +1,9 @@
 #include "export/render.h"
 
-#include "display/headless.h"
+#include "display/headless/headless.h"
 #include "drawing/grafica.h"
-#include "drawing/world.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
-#include "pc/speaker.h"
 
 namespace exporter {
 
@@ -27,27 +25,12 @@ std::optional<Palette> parse_palette(std::string_view name) {
   return std::nullopt;
 }
 
-namespace {
-
-// Puts the world map and pen back as at program start, also when the routine throws.
-struct WorldReset {
-  WorldReset() { drawing::reset_world(); }
-  ~WorldReset() { drawing::reset_world(); }
-  WorldReset(const WorldReset&) = delete;
-  WorldReset& operator=(const WorldReset&) = delete;
-};
-
-}  // namespace
-
 Rendering render(void (*draw)(), unsigned seed, Palette palette) {
-  pc::Headless display;
-  pc::Machine machine;
-  pc::MachineScope scope(machine);
-  machine.displays = {&display};
-  WorldReset world;
+  display::Headless display;
+  pc::Machine machine({.displays = {&display}, .seed = seed});
+  pc::Current current(machine);
   Rendering out;
   // The gallery's order: seed, graphics, the standard palette, a cleared screen, the figure.
-  pc::seed_random(seed);
   grafica();
   grafica_palette(0, 0);
   // The ramps go on top of the standard palette, as a caller of grafica_palette would do it;
@@ -71,7 +54,7 @@ Rendering render(void (*draw)(), unsigned seed, Palette palette) {
 }
 
 Facts describe(const figures::Figure& f, Palette palette, unsigned seed) {
-  Facts facts = {{"Title", std::string(figures::title(f))},
+  Facts facts = {{"Title", std::string(f.title)},
                  {"Figure", std::to_string(f.number)},
                  {"Routine", f.routine},
                  {"Palette", palette_name(palette)}};

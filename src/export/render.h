@@ -32,8 +32,9 @@ struct Rendering {
 };
 
 // Runs `draw` (not null) as described above, under `palette`, with the generator seeded by
-// `seed`. The machine that is current before is current again afterwards, and the world map
-// and pen are reset again. What the routine throws (pc::FloatingPointFault) passes through.
+// `seed`, on a machine of its own: the machine that is current before is current again
+// afterwards, its world map and pen untouched. What the routine throws (pc::FloatingPointFault)
+// passes through.
 Rendering render(void (*draw)(), unsigned seed, Palette palette = Palette::standard);
 
 using Facts = std::vector<std::pair<std::string, std::string>>;

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "export/file.h"
+#include "image/file.h"
+#include "pc/world.h"
 
 namespace exporter {
 namespace {
@@ -21,16 +22,12 @@ struct Axis {
   int pixel;   // what the screen draws at: the truncation, reduced to a signed 16-bit value
 };
 
-// The world window's map of one axis, as f_putpixel and f_line take it: the product and the
-// difference in extended precision, truncated toward zero, the low 16 bits kept.
+// The world window's map of one axis, as f_putpixel and f_line take it.
 Axis map_axis(double v, double scale, double offset) {
-  const long double p = static_cast<long double>(v) * static_cast<long double>(scale) -
-                        static_cast<long double>(offset);
-  if (!(std::fabs(p) < 0x1p63L)) return {false, 0, 0};
-  const auto t = static_cast<std::int64_t>(p);
-  const auto w =
-      static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(t)));
-  return {true, static_cast<double>(p - static_cast<long double>(t - w)), w};
+  const pc::Mapped m = pc::map_axis(v, scale, offset);
+  if (!m.ok) return {false, 0, 0};
+  return {true, static_cast<double>(m.value - static_cast<long double>(m.whole - m.pixel)),
+          m.pixel};
 }
 
 // The map in force, as f_window sets it; all zero before the first window, as at start.
@@ -253,7 +250,7 @@ std::string encode_svg(std::span<const drawing::Call> calls, const pc::Screen& s
 
 bool write_svg(std::span<const drawing::Call> calls, const pc::Screen& screen,
                const std::string& path, const SvgOptions& options, std::string* error) {
-  return write_file(path, encode_svg(calls, screen, options), error);
+  return image::write_file(path, encode_svg(calls, screen, options), error);
 }
 
 }  // namespace exporter

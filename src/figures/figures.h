@@ -1,5 +1,5 @@
 // The eighteen figures of the gallery and the one table that lists them: menu number, routine
-// name, menu text. The gallery's menu and dispatch and the export tool both read it.
+// name, title. The gallery's menu and dispatch and the export tool both read it.
 #pragma once
 #include <span>
 #include <string_view>
@@ -27,11 +27,11 @@ void tree3();     // trees/tree3.cpp       ternary tree structure
 namespace figures {
 
 struct Figure {
-  short number;           // menu number
-  const char* routine;    // routine name
-  const char* menu_text;  // the menu line, e.g. "17 .. Koch Curve"
-  void (*draw)();         // null while the routine is not built: the number selects nothing
-  bool uses_random;       // draws from the random generator
+  short number;         // menu number
+  const char* routine;  // routine name
+  const char* title;    // e.g. "Koch Curve"; the menu puts its own leader before it
+  void (*draw)();       // the routine
+  bool uses_random;     // draws from the random generator
 };
 
 // All eighteen, in menu order (increasing number).
@@ -39,7 +39,5 @@ std::span<const Figure> all();
 // The figure with this menu number or routine name; null when there is none.
 const Figure* find(int number);
 const Figure* find(std::string_view routine);
-// The menu text without its number and leader: "Koch Curve".
-std::string_view title(const Figure& f);
 
 }  // namespace figures

@@ -5,17 +5,40 @@
 
 #include "drawing/grafica.h"
 #include "figures/figures.h"
+#include "pc/clock.h"
 #include "pc/console.h"
+#include "pc/exit.h"
 #include "pc/graphics.h"
-#include "pc/machine.h"
+#include "pc/random.h"
 #include "pc/speaker.h"
+
+namespace {
+
+// What leads from a figure's number to its title on the menu: the number padded to two
+// places, then two dots, or three for some entries.
+std::string menu_line(const figures::Figure& f) {
+  std::string n = std::to_string(f.number);
+  if (n.size() < 2) n += ' ';
+  switch (f.number) {
+    case 12:
+    case 21:
+    case 29:
+    case 31:
+    case 38:
+      return n + " ... " + f.title;
+    default:
+      return n + " .. " + f.title;
+  }
+}
+
+}  // namespace
 
 void init_f() {
   clearviewport();
   gotoxy(5, 5);
   console_write("FRACTALS:   VORTANIQ\n\n");
   console_write("0  .. Uscita\n");
-  for (const figures::Figure& f : figures::all()) console_write(std::string(f.menu_text) + "\n");
+  for (const figures::Figure& f : figures::all()) console_write(menu_line(f) + "\n");
   console_write("Fractal : ");
 }
 
@@ -42,7 +65,7 @@ int run() {
     clearviewport();
     if (key == 0) {
       uscita = 1;
-    } else if (const figures::Figure* f = figures::find(key); f && f->draw) {
+    } else if (const figures::Figure* f = figures::find(key)) {
       f->draw();
     }
     beep();

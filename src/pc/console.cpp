@@ -2,6 +2,7 @@
 // keyboard queue.
 #include "pc/console.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr int kCols = 80, kRows = 30, kCellW = 8, kCellH = 16;
-constexpr int kTextColor = 15;
+constexpr int kCols = pc::kTextCols, kRows = pc::kTextRows, kCellW = pc::kCellW,
+              kCellH = pc::kCellH;
 
 pc::Machine& M() { return pc::machine(); }
 
@@ -22,7 +23,9 @@ void draw_cell(int col, int row, unsigned char ch) {
   const auto& glyph = pc::kFont8x16[ch];
   for (int r = 0; r < kCellH; ++r)
     for (int c = 0; c < kCellW; ++c)
-      s.set(col * kCellW + c, row * kCellH + r, (glyph[r] & (0x80 >> c)) ? kTextColor : 0);
+      s.set(col * kCellW + c, row * kCellH + r,
+            (glyph[r] & (0x80 >> c)) ? pc::kTextColor : pc::kPaperColor);
+  M().con.cells[row * kCols + col] = {ch, true};
 }
 
 void scroll_up() {
@@ -30,6 +33,9 @@ void scroll_up() {
   constexpr std::size_t row_bytes = std::size_t{pc::Screen::kWidth} * kCellH;
   std::memmove(px.data(), px.data() + row_bytes, px.size() - row_bytes);
   std::memset(px.data() + px.size() - row_bytes, 0, row_bytes);
+  auto& cells = M().con.cells;
+  std::copy(cells.begin() + kCols, cells.end(), cells.begin());
+  std::fill(cells.end() - kCols, cells.end(), pc::DrawnCell{});
 }
 
 void line_feed() {
@@ -77,24 +83,18 @@ void unput() {
   draw_cell(c.col, c.row, ' ');
 }
 
-void show_cursor(bool on) {
-  auto& m = M();
-  m.screen.cursor_col = on ? m.con.col : -1;
-  m.screen.cursor_row = on ? m.con.row : -1;
-}
+void show_cursor(bool on) { M().con.reading = on; }
 
 // Waits until a key is in the queue or input has ended; false at the end of input.
 bool wait_key() {
   auto& m = M();
+  m.check_exit();
   while (m.kb.empty()) {
     if (m.kb.ended()) return false;
-    pc::Display* d = m.input();
-    if (!d) {
+    if (!m.wait(-1)) {
       m.kb.end();
       return false;
     }
-    m.sync();
-    d->wait(m.kb, -1);
   }
   return true;
 }
@@ -161,7 +161,7 @@ void gotoxy(int col, int row) {
 void console_write(std::string_view text) {
   auto& m = M();
   if (!m.gfx.open) {
-    std::ostream& out = m.text_out ? *m.text_out : std::cout;
+    std::ostream& out = m.desc().text_output ? *m.desc().text_output : std::cout;
     out << text << std::flush;
     return;
   }
@@ -171,14 +171,12 @@ void console_write(std::string_view text) {
 
 bool kbhit() {
   auto& m = M();
+  m.check_exit();
   if (!m.kb.empty() || m.kb.ended()) return true;
-  pc::Display* d = m.input();
-  if (!d) {
+  if (!m.wait(50)) {
     m.kb.end();
     return true;
   }
-  m.sync();
-  d->wait(m.kb, 50);
   return !m.kb.empty() || m.kb.ended();
 }
 

@@ -80,14 +80,7 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
   } else if (!detect && mode && *mode != VGAHI) {
     m.gfx.result = grInvalidMode;
   } else {
-    m.display = nullptr;
-    for (pc::Display* d : m.displays) {
-      if (d && d->start()) {
-        m.display = d;
-        break;
-      }
-    }
-    m.gfx.result = m.display ? grOk : grNotDetected;
+    m.gfx.result = m.open_display() ? grOk : grNotDetected;
   }
   if (m.gfx.result != grOk) {
     if (driver) *driver = m.gfx.result;
@@ -103,9 +96,7 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
     m.screen.slot[i] = static_cast<std::uint8_t>(i);
   }
   m.con = pc::ConsoleState{};
-  m.screen.cursor_col = m.screen.cursor_row = -1;
   m.screen.touch();
-  m.presented = ~std::uint64_t{0};
 }
 
 int graphresult() {
@@ -140,11 +131,7 @@ const char* grapherrormsg(int code) {
 void closegraph() {
   auto& m = M();
   if (!m.gfx.open) return;
-  if (m.display) {
-    m.display->tone(0);
-    m.display->stop();
-  }
-  m.display = nullptr;
+  m.close_display();
   m.gfx.open = false;
   m.con = pc::ConsoleState{};
 }

@@ -4,8 +4,15 @@
 // (an arrow, a function key) is queued as kNoChar: it ends a wait for a key but never becomes
 // part of a typed line. `ended` marks the end of input (a script that ran out, Ctrl+D on an
 // empty line): once the queue is empty, every wait ends at once.
+//
+// A display that can no longer go on (its window was closed, Ctrl+C, the device was lost)
+// pushes an exit event with the program's status instead of ending anything itself. The event
+// goes before every key still queued: the console ends the program with it at its next look
+// at the queue.
 #pragma once
+#include <cstddef>
 #include <deque>
+#include <optional>
 #include <string_view>
 
 namespace pc {
@@ -19,9 +26,14 @@ class Keyboard {
     for (char c : s) keys_.push_back(static_cast<unsigned char>(c));
   }
   void end() { ended_ = true; }
+  // The first exit event wins; later ones change nothing.
+  void push_exit(int status) {
+    if (!exit_) exit_ = status;
+  }
 
   bool empty() const { return keys_.empty(); }
   bool ended() const { return ended_; }
+  std::optional<int> exit_status() const { return exit_; }
   int front() const { return keys_.front(); }  // !empty() only
   int pop() {                                  // !empty() only
     const int k = keys_.front();
@@ -33,6 +45,7 @@ class Keyboard {
  private:
   std::deque<int> keys_;
   bool ended_ = false;
+  std::optional<int> exit_;
 };
 
 }  // namespace pc

@@ -1,21 +1,107 @@
 #include "pc/machine.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/exit.h"
+#include "pc/font.h"
+
 namespace pc {
 namespace {
-Machine default_machine;
-Machine* current = &default_machine;
+
+Machine* current = nullptr;
+
+// Whether the pixels of cell (col, row) are exactly the glyph of ch in the text colour on the
+// paper colour, as the console draws it.
+bool cell_shows(const Screen& s, int col, int row, std::uint8_t ch) {
+  const auto& glyph = kFont8x16[ch];
+  for (int r = 0; r < kCellH; ++r) {
+    const std::uint8_t* p = &s.pixels[(row * kCellH + r) * Screen::kWidth + col * kCellW];
+    for (int c = 0; c < kCellW; ++c)
+      if (p[c] != ((glyph[r] & (0x80 >> c)) ? kTextColor : kPaperColor)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-Machine& machine() { return *current; }
+Frame frame_of(const Screen& screen) {
+  Frame f;
+  f.pixels = screen.pixels;
+  f.colors = screen.colors();
+  f.generation = screen.generation;
+  return f;
+}
 
-MachineScope::MachineScope(Machine& m) : previous_(current) { current = &m; }
-MachineScope::~MachineScope() { current = previous_; }
+Machine::Machine(MachineDesc desc) : rng(desc.seed), desc_(std::move(desc)) {}
+
+bool Machine::open_display() {
+  display_ = nullptr;
+  for (Display* d : desc_.displays) {
+    if (d && d->start()) {
+      display_ = d;
+      break;
+    }
+  }
+  presented_ = ~std::uint64_t{0};
+  return display_ != nullptr;
+}
+
+void Machine::close_display() {
+  if (!display_) return;
+  display_->tone(0);
+  display_->stop();
+  display_ = nullptr;
+}
+
+const Frame& Machine::publish() {
+  frame_.pixels = screen.pixels;
+  frame_.colors = screen.colors();
+  for (int row = 0; row < kTextRows; ++row)
+    for (int col = 0; col < kTextCols; ++col) {
+      const DrawnCell& d = con.cells[row * kTextCols + col];
+      TextCell& t = frame_.cells[row * kTextCols + col];
+      t.ch = d.ch;
+      t.color = kTextColor;
+      t.valid = d.drawn && cell_shows(screen, col, row, d.ch);
+    }
+  frame_.cursor = {con.col, con.row, con.reading};
+  frame_.generation = screen.generation;
+  return frame_;
+}
 
 void Machine::sync() {
-  if (display && presented != screen.generation) {
-    presented = screen.generation;
-    display->present(screen);
+  if (display_ && presented_ != screen.generation) {
+    presented_ = screen.generation;
+    display_->present(publish());
   }
 }
+
+void Machine::check_exit() const {
+  if (const auto status = kb.exit_status()) throw ProgramExit{*status};
+}
+
+bool Machine::wait(int timeout_ms) {
+  check_exit();
+  Input* in = input();
+  if (!in) return false;
+  sync();
+  in->wait(kb, timeout_ms);
+  check_exit();
+  return true;
+}
+
+Machine& machine() {
+  if (!current) {
+    std::fputs("vortaniq: internal error: the PC stand-in was used with no machine current\n",
+               stderr);
+    std::abort();
+  }
+  return *current;
+}
+
+Current::Current(Machine& m) : previous_(current) { current = &m; }
+Current::~Current() { current = previous_; }
 
 }  // namespace pc

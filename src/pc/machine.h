@@ -1,30 +1,37 @@
-// The PC stand-in's state, in one place: the screen, the graphics library's settings, the
-// console's cursor and line buffer, the keyboard queue, the random generator and the display.
-// The free functions of graphics.h, console.h and speaker.h reach it through machine(); a test
-// makes a fresh Machine and makes it current with a MachineScope.
+// The machine: everything a run of the program changes, with one owner. It is made from a
+// small description (the displays to try, the text input and output, the seed) and holds the
+// screen, the graphics library's settings, the console, the keyboard queue, the random
+// generator, the world window with its pen, and the recorder of the world-level calls.
+//
+// The free functions of graphics.h, console.h, speaker.h, random.h, clock.h and the drawing
+// layer reach the current machine through machine(). Making a machine current (pc::Current)
+// is a fresh program start: a machine that is made is in its start state, and nothing needs to
+// be reset by hand.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <iosfwd>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "pc/display.h"
+#include "pc/frame.h"
 #include "pc/keyboard.h"
 #include "pc/screen.h"
+#include "pc/world.h"
 
 namespace pc {
 
-// Thrown to end the program with a status, as the platform's exit() would; the gallery's
-// entry point catches it, closes graphics and returns the status.
-struct ProgramExit {
-  int status;
-};
-
-// A floating-point fault (a value that cannot be mapped to a pixel, a window of zero size):
-// ends the program with a message and a non-zero status.
-struct FloatingPointFault : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct MachineDesc {
+  // Graphics start-up tries these in order and keeps the first that starts.
+  std::vector<Display*> displays;
+  // Where keys come from and time is kept while no graphics display is open (the failed
+  // start-up's "Press any key"); null: no key can be had then.
+  Input* text_input = nullptr;
+  // Where console text goes while graphics is not open; null: std::cout.
+  std::ostream* text_output = nullptr;
+  // The random generator's state at start, until randomize() or seed_random() sets it.
+  std::uint32_t seed = 1;
 };
 
 struct GraphicsState {
@@ -35,47 +42,76 @@ struct GraphicsState {
   int fill_color = 15;
 };
 
+// What the console drew in one cell of its grid.
+struct DrawnCell {
+  std::uint8_t ch = ' ';
+  bool drawn = false;  // the console has drawn this cell since graphics opened
+};
+
 struct ConsoleState {
   int col = 0, row = 0;  // text cursor, counted from 0; 80 x 30 cells of 8 x 16 pixels
   std::string line;      // the buffered input line, ending in '\n' once complete
   std::size_t pos = 0;   // next unread character of `line`
   bool failed = false;   // the stream's failed state after a read that found no number
+  bool reading = false;  // waiting for typed input: the cursor shows
+  std::array<DrawnCell, kTextCols * kTextRows> cells{};
 };
 
-struct Machine {
+class Machine {
+ public:
+  explicit Machine(MachineDesc desc = {});
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
   Screen screen;
   GraphicsState gfx;
   ConsoleState con;
   Keyboard kb;
-  std::uint32_t rng = 1;  // state of the random generator
-  int tone_hz = 0;        // what the speaker plays now, 0 for silence
+  std::uint32_t rng;  // state of the random generator
+  int tone_hz = 0;    // what the speaker plays now, 0 for silence
+  World world;
 
-  // Graphics start-up tries these in order and keeps the first that starts.
-  std::vector<Display*> displays;
-  Display* display = nullptr;  // the started one, while graphics is open
-  // Where keys come from and time is kept while no graphics display is open (the failed
-  // start-up's "Press any key"); may be null: then no key can be had.
-  Display* text_console = nullptr;
-  // Where console text goes while graphics is not open.
-  std::ostream* text_out = nullptr;  // null: std::cout
+  const MachineDesc& desc() const { return desc_; }
+  // The started display, while graphics is open; else null.
+  Display* display() const { return display_; }
+  // Graphics start-up: starts the first display of the description that opens; false when
+  // none does. close_display() gives the started one back.
+  bool open_display();
+  void close_display();
 
-  std::uint64_t presented = ~std::uint64_t{0};  // generation last presented
-
-  // The display keys and time come from now: the graphics display, else the text console.
-  Display* input() const { return display ? display : text_console; }
-  // Presents the screen if it changed since the last present.
+  // Where keys come from and time is kept now: the graphics display, else the text input.
+  Input* input() const { return display_ ? static_cast<Input*>(display_) : desc_.text_input; }
+  // Presents the published frame if the screen changed since the last present. Every wait
+  // goes through here first.
   void sync();
+  // Waits on the input for up to timeout_ms (negative: no limit) after presenting; an exit
+  // event in the keyboard queue ends the program here (throws pc::ProgramExit). Returns false
+  // when there is no input at all.
+  bool wait(int timeout_ms);
+  // Ends the program when the keyboard queue carries an exit event.
+  void check_exit() const;
+
+  // The frame as the displays see it now, published from the screen and the console.
+  const Frame& publish();
+
+ private:
+  MachineDesc desc_;
+  Display* display_ = nullptr;
+  std::uint64_t presented_ = ~std::uint64_t{0};  // generation last presented
+  Frame frame_;
 };
 
+// The current machine. Calling the PC stand-in's functions with none current is a programming
+// error: it terminates with a message.
 Machine& machine();
 
-// Makes a machine current for its lifetime and restores the previous one afterwards.
-class MachineScope {
+// Makes a machine current for its lifetime, and the one before current again afterwards.
+class Current {
  public:
-  explicit MachineScope(Machine& m);
-  ~MachineScope();
-  MachineScope(const MachineScope&) = delete;
-  MachineScope& operator=(const MachineScope&) = delete;
+  explicit Current(Machine& m);
+  ~Current();
+  Current(const Current&) = delete;
+  Current& operator=(const Current&) = delete;
 
  private:
   Machine* previous_;

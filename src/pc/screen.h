@@ -1,9 +1,9 @@
 // The screen of the PC stand-in: 640 x 480 colour indices, 16 palette slots, and the 16
 // hardware colour registers the slots point at, each 6-bit red, green and blue.
 //
-// The screen knows nothing of windows, terminals or files: displays and the PNG and SVG
-// writers read this same view. `generation` grows with every change a display would have to
-// show, so a display can skip presenting an unchanged screen.
+// The screen knows nothing of windows, terminals or files: the machine publishes it, with the
+// console's text and cursor, as the frame that displays read (pc/frame.h). `generation` grows with
+// every change a display would have to show, so a display can skip presenting an unchanged screen.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -33,10 +33,6 @@ struct Screen {
   std::array<std::uint8_t, 16> slot{};                  // colour index -> register 0..15
   std::array<Rgb6, 16> reg{};                           // hardware colour registers
   std::uint64_t generation = 0;
-
-  // The text cell where the console waits for typed input, or -1 when it is not reading;
-  // displays may mark it. It is not part of the pixels.
-  int cursor_col = -1, cursor_row = -1;
 
   static bool inside(int x, int y) { return x >= 0 && y >= 0 && x < kWidth && y < kHeight; }
   std::uint8_t at(int x, int y) const { return pixels[y * kWidth + x]; }  // inside() only

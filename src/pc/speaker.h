@@ -1,17 +1,5 @@
-// The PC speaker, the delay and the random generator of the PC stand-in.
+// The PC speaker of the PC stand-in.
 #pragma once
 
 void sound(int hz);  // starts a tone
 void nosound();      // silence
-void delay(int ms);  // waits ms milliseconds on the display's clock (virtual when headless)
-
-// random(n): an integer in [0, n) for n > 0: the generator's next value r (0..32767) times n
-// as a 32-bit signed product, divided by 32768.
-int random(int n);
-// Seeds the generator with the low 16 bits of the calendar time in seconds.
-void randomize();
-
-namespace pc {
-void seed_random(unsigned seed);
-int next_random();  // 0..32767
-}  // namespace pc

@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-#include "display/headless.h"
+#include "display/headless/headless.h"
 #include "drawing/grafica.h"
 #include "figures/figures.h"
 #include "gallery/gallery.h"
@@ -69,11 +69,9 @@ struct Expected {
 };
 
 Expected expect(const std::string& what, const std::string& typed) {
-  pc::Headless headless;
-  pc::Machine m;
-  pc::MachineScope scope(m);
-  m.displays = {&headless};
-  m.text_console = &headless;
+  display::Headless headless;
+  pc::Machine m({.displays = {&headless}, .text_input = &headless});
+  pc::Current current(m);
   grafica();
   grafica_palette(0, 0);
   Expected e;
@@ -85,7 +83,7 @@ Expected expect(const std::string& what, const std::string& typed) {
   } else {
     clearviewport();
     const figures::Figure* f = figures::find(std::atoi(what.c_str()));
-    if (f && f->draw) f->draw();
+    if (f) f->draw();
   }
   e.screen = m.screen;
   return e;

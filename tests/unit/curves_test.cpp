@@ -17,7 +17,7 @@
 #include "drawing/call_log.h"
 #include "drawing/grafica.h"
 #include "figures/figures.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 #include "session.h"
 
 namespace {
@@ -206,8 +206,8 @@ TEST_P(CurveFigure, PointsRangeAndReference) {
   test::Session s;
   s.open();
   grafica_palette(0, 0);
-  xto = 0.3;  // a pen left elsewhere by an earlier figure changes nothing
-  yto = -0.2;
+  drawing::world().xto = 0.3;  // a pen left elsewhere by an earlier figure changes nothing
+  drawing::world().yto = -0.2;
   pc::seed_random(11);
   drawing::CallLog log;
   f.draw();
@@ -232,8 +232,8 @@ TEST_P(CurveFigure, PointsRangeAndReference) {
       EXPECT_EQ(s.screen().at(col, row), 15);
     }
   }
-  EXPECT_EQ(xto, pts.back().real()) << "the pen rests at the last point";
-  EXPECT_EQ(yto, pts.back().imag());
+  EXPECT_EQ(drawing::world().xto, pts.back().real()) << "the pen rests at the last point";
+  EXPECT_EQ(drawing::world().yto, pts.back().imag());
 
   const Box b = lit_box(s.screen());
   EXPECT_EQ(b.x0, f.box.x0);

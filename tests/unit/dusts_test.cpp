@@ -14,7 +14,7 @@
 #include "drawing/call_log.h"
 #include "drawing/grafica.h"
 #include "figures/figures.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 #include "session.h"
 
 namespace {
@@ -70,8 +70,8 @@ TEST_P(DustSeed, EachStepTakesTheMapTheGeneratorChooses) {
     z = r[k] < 16384 ? kW * z : std::conj(kW) * z + kShift;
     ASSERT_NEAR(std::abs(pts[k] - z), 0, 1e-12) << "step " << k;
   }
-  EXPECT_EQ(xto, pts.back().real());
-  EXPECT_EQ(yto, pts.back().imag());
+  EXPECT_EQ(drawing::world().xto, pts.back().real());
+  EXPECT_EQ(drawing::world().yto, pts.back().imag());
 }
 
 TEST_P(DustSeed, RangeOnTheWorldAndOnTheScreen) {
@@ -260,8 +260,8 @@ TEST(Sier, EveryOutlineIsADownwardHoleClosedOnItsFirstCorner) {
     EXPECT_EQ(t2.y1, l.y0) << i;
   }
   // The pen rests on the first corner of the last hole, the smallest one next to (0, -2).
-  EXPECT_NEAR(xto, kSqrt3 / 64, 1e-12);
-  EXPECT_NEAR(yto, -1.9375 - 1.0 / 64, 1e-12);
+  EXPECT_NEAR(drawing::world().xto, kSqrt3 / 64, 1e-12);
+  EXPECT_NEAR(drawing::world().yto, -1.9375 - 1.0 / 64, 1e-12);
 }
 
 TEST(Sier, LevelsFromTheLargestHoleDown) {

@@ -23,14 +23,14 @@
 #include "drawing/grafica.h"
 #include "drawing/sheet.h"
 #include "drawing/world.h"
-#include "export/file.h"
-#include "export/png.h"
 #include "export/render.h"
 #include "export/svg.h"
 #include "figures/figures.h"
+#include "image/file.h"
+#include "image/png.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 #include "session.h"
 
 namespace {
@@ -110,10 +110,10 @@ Decoded decode(const std::vector<std::uint8_t>& bytes) {
   return d;
 }
 
-std::vector<std::uint8_t> encode(const pc::Screen& screen, const exporter::PngOptions& options) {
+std::vector<std::uint8_t> encode(const pc::Screen& screen, const image::PngOptions& options) {
   std::vector<std::uint8_t> bytes;
   std::string error;
-  EXPECT_TRUE(exporter::encode_png(screen, options, &bytes, &error)) << error;
+  EXPECT_TRUE(image::encode_png(pc::frame_of(screen), options, &bytes, &error)) << error;
   return bytes;
 }
 
@@ -310,7 +310,7 @@ TEST_P(PngScale, EachPixelBecomesASquare) {
 INSTANTIATE_TEST_SUITE_P(Factors, PngScale, ::testing::Values(1, 3, 8));
 
 TEST(PngWriter, CarriesTheTextInOrder) {
-  const exporter::PngOptions options{
+  const image::PngOptions options{
       1, {{"Title", "Koch Curve"}, {"Figure", "17"}, {"Comment", "a & b"}, {"Empty", ""}}};
   const Decoded d = decode(encode(fixture_screen(), options));
   EXPECT_EQ(d.text, options.text);
@@ -318,7 +318,7 @@ TEST(PngWriter, CarriesTheTextInOrder) {
 
 struct BadPng {
   const char* what;
-  exporter::PngOptions options;
+  image::PngOptions options;
 };
 
 void PrintTo(const BadPng& c, std::ostream* os) { *os << c.what; }
@@ -328,7 +328,8 @@ class PngRejects : public ::testing::TestWithParam<BadPng> {};
 TEST_P(PngRejects, WithAReasonAndNoBytes) {
   std::vector<std::uint8_t> bytes = {1, 2, 3};
   std::string error;
-  EXPECT_FALSE(exporter::encode_png(fixture_screen(), GetParam().options, &bytes, &error));
+  EXPECT_FALSE(
+      image::encode_png(pc::frame_of(fixture_screen()), GetParam().options, &bytes, &error));
   EXPECT_TRUE(bytes.empty());
   EXPECT_FALSE(error.empty());
 }
@@ -348,8 +349,8 @@ TEST(FileWriter, ReplacesTheFileAndLeavesNothingElse) {
   TempDir dir;
   const std::string path = (dir.path / "out.png").string();
   std::string error;
-  ASSERT_TRUE(exporter::write_file(path, "first, longer", &error)) << error;
-  ASSERT_TRUE(exporter::write_file(path, "second", &error)) << error;
+  ASSERT_TRUE(image::write_file(path, "first, longer", &error)) << error;
+  ASSERT_TRUE(image::write_file(path, "second", &error)) << error;
   EXPECT_EQ(slurp(path), "second");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
 }
@@ -358,7 +359,8 @@ TEST(FileWriter, WritesThePngOfTheScreen) {
   TempDir dir;
   const pc::Screen s = fixture_screen();
   std::string error;
-  ASSERT_TRUE(exporter::write_png(s, (dir.path / "f.png").string(), {}, &error)) << error;
+  ASSERT_TRUE(image::write_png(pc::frame_of(s), (dir.path / "f.png").string(), {}, &error))
+      << error;
   const std::string bytes = slurp(dir.path / "f.png");
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), encode(s, {}));
 }
@@ -371,7 +373,7 @@ TEST_P(FileFailure, GivesTheReasonAndLeavesNoFile) {
   fs::create_directory(dir.path / "sub");
   const std::string path = (dir.path / GetParam()).string();
   std::string error;
-  EXPECT_FALSE(exporter::write_file(path, "bytes", &error));
+  EXPECT_FALSE(image::write_file(path, "bytes", &error));
   EXPECT_NE(error.find("cannot write " + path + ": "), std::string::npos) << error;
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"sub"});
   EXPECT_TRUE(fs::is_empty(dir.path / "sub"));
@@ -384,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, FileFailure,
 
 TEST(FileWriter, RefusesAnEmptyPath) {
   std::string error;
-  EXPECT_FALSE(exporter::write_file("", "bytes", &error));
+  EXPECT_FALSE(image::write_file("", "bytes", &error));
   EXPECT_FALSE(error.empty());
 }
 
@@ -477,6 +479,7 @@ void draw_fixture() {
 }
 
 TEST(Render, DrawsOnAFreshMachineAndRecordsTheCalls) {
+  test::Session s;
   pc::Machine& before = pc::machine();
   const exporter::Rendering r = exporter::render(draw_fixture, 1);
   EXPECT_EQ(&pc::machine(), &before);
@@ -492,19 +495,21 @@ TEST(Render, DrawsOnAFreshMachineAndRecordsTheCalls) {
 }
 
 TEST(Render, StartsFromTheMapAndPenOfProgramStart) {
-  lx = ly = 10;
-  xto = yto = 3;
+  test::Session s;
+  drawing::world().lx = drawing::world().ly = 10;
+  drawing::world().xto = drawing::world().yto = 3;
   const exporter::Rendering r = exporter::render([] { f_lineto(1, 1); }, 1);
   ASSERT_EQ(r.calls.size(), 1u);
   EXPECT_EQ(r.calls[0].x0, 0);
   EXPECT_EQ(r.calls[0].y0, 0);
   EXPECT_EQ(r.screen.at(0, 0), 15);
   EXPECT_EQ(std::count(r.screen.pixels.begin(), r.screen.pixels.end(), 15), 1);
-  EXPECT_EQ(lx, 0);
-  EXPECT_EQ(xto, 0);
+  EXPECT_EQ(drawing::world().lx, 10) << "the caller's machine keeps its own map and pen";
+  EXPECT_EQ(drawing::world().xto, 3);
 }
 
 TEST(Render, LetsAFaultThroughAndCleansUp) {
+  test::Session s;
   pc::Machine& before = pc::machine();
   EXPECT_THROW(exporter::render(
                    [] {
@@ -514,8 +519,8 @@ TEST(Render, LetsAFaultThroughAndCleansUp) {
                    1),
                pc::FloatingPointFault);
   EXPECT_EQ(&pc::machine(), &before);
-  EXPECT_EQ(lx, 0);
-  EXPECT_EQ(ax, 0);
+  EXPECT_EQ(drawing::world().lx, 0);
+  EXPECT_EQ(drawing::world().ax, 0);
 }
 
 struct PaletteCase {
@@ -597,14 +602,9 @@ TEST(Render, TheWidgetSheetIsTheSheetOnTheHeadlessScreen) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(d.palette[i], shown(s.screen(), i)) << "index " << i;
 }
 
-// ---- Every figure that is built ----------------------------------------------------------
+// ---- Every figure ---------------------------------------------------------------------
 
-class FigureExport : public ::testing::TestWithParam<figures::Figure> {
- protected:
-  void SetUp() override {
-    if (!GetParam().draw) GTEST_SKIP() << GetParam().routine << " is not built yet";
-  }
-};
+class FigureExport : public ::testing::TestWithParam<figures::Figure> {};
 
 // The screen the gallery shows for figure f, drawn its way on a session of its own.
 pc::Screen gallery_screen(const figures::Figure& f, unsigned seed) {
@@ -665,10 +665,10 @@ struct Drawn {
 
 // The pixel the screen lights for world point (x, y) under window w.
 std::pair<int, int> pixel(const Call& w, double x, double y) {
+  pc::Machine m;  // a map of its own
+  pc::Current current(m);
   f_window(w.x0, w.y0, w.x1, w.y1);
-  const std::pair<int, int> p{drawing::map_x(x), drawing::map_y(y)};
-  drawing::reset_world();
-  return p;
+  return {drawing::map_x(x), drawing::map_y(y)};
 }
 
 // The first or last thing a figure's calls draw: a point on the screen, or a polyline's first
@@ -719,12 +719,11 @@ TEST_P(FigureExport, SvgIsWellFormedAndStartsAndEndsWhereTheCallsDo) {
   const figures::Figure& f = GetParam();
   const exporter::Rendering r = exporter::render(f.draw, 77);
   const std::string svg = exporter::encode_svg(
-      r.calls, r.screen,
-      {std::string(figures::title(f)), exporter::describe(f, Palette::standard, 77)});
+      r.calls, r.screen, {std::string(f.title), exporter::describe(f, Palette::standard, 77)});
   const Document doc = parse_xml(svg);
   ASSERT_TRUE(doc.well_formed) << doc.error;
   ASSERT_NE(doc.first("title"), nullptr);
-  EXPECT_EQ(doc.first("title")->text, figures::title(f));
+  EXPECT_EQ(doc.first("title")->text, f.title);
   const std::vector<Painted> paths = painted(doc);
   const auto first = drawn(r.calls, false), last = drawn(r.calls, true);
   if (!first) {

@@ -17,7 +17,7 @@
 #include "drawing/grafica.h"
 #include "figures/figures.h"
 #include "pc/graphics.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 #include "session.h"
 
 namespace {
@@ -74,7 +74,7 @@ TEST_P(EveryFigure, WindowCallsColourAndRepeat) {
   // elsewhere, is the same.
   const std::vector<std::uint8_t> first(s.screen().pixels.begin(), s.screen().pixels.end());
   clearviewport();
-  xto = yto = 12345;
+  drawing::world().xto = drawing::world().yto = 12345;
   pc::seed_random(7);
   f.draw();
   EXPECT_TRUE(std::equal(first.begin(), first.end(), s.screen().pixels.begin()));

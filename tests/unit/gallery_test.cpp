@@ -12,7 +12,7 @@
 #include "drawing/grafica.h"
 #include "figures/figures.h"
 #include "gallery/gallery.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 #include "session.h"
 
 namespace {
@@ -26,22 +26,26 @@ struct GalleryRun : test::Session {
   std::vector<std::optional<Rows>> typed;
   std::optional<Rows> first_menu;
   int status = -1;
+  std::vector<drawing::Call> calls;  // the world-level calls of the whole run, when recorded
 
-  explicit GalleryRun(std::string_view keys) : Session(keys) {
+  explicit GalleryRun(std::string_view keys, bool record = false) : Session(keys) {
     std::optional<Rows> last;
-    display.on_present = [&](const pc::Screen& sc) {
+    display.on_present = [&](const pc::Frame& sc) {
       if (!display.tones().empty() && display.tones().back().second == 1000) {
         at_beep.emplace_back(sc.pixels.begin(), sc.pixels.end());
         typed.push_back(last);
         last.reset();
-      } else if (sc.cursor_row >= 0) {
+      } else if (sc.cursor.visible) {
         Rows rows;
         for (int r = 0; r < 30; ++r) rows[r] = test::text_row(sc, r);
         last = rows;
         if (!first_menu) first_menu = rows;
       }
     };
+    std::optional<drawing::CallLog> log;
+    if (record) log.emplace();
     status = gallery_main();
+    if (log) calls = log->calls;
   }
 };
 
@@ -50,7 +54,7 @@ std::vector<std::uint8_t> drawn_alone(int number) {
   test::Session s;
   s.open();
   grafica_palette(0, 0);
-  if (const figures::Figure* f = figures::find(number); f && f->draw) f->draw();
+  if (const figures::Figure* f = figures::find(number)) f->draw();
   return {s.screen().pixels.begin(), s.screen().pixels.end()};
 }
 
@@ -68,7 +72,7 @@ TEST(Menu, TextsStandWhereTheyShould) {
   EXPECT_EQ(m[25], "Fractal :");  // the blank after the colon is trailing
   ASSERT_TRUE(r.typed.at(0));
   EXPECT_EQ((*r.typed[0])[25], "Fractal : 0");
-  EXPECT_EQ(r.screen().cursor_row, -1);
+  EXPECT_FALSE(r.frame().cursor.visible);
 }
 
 TEST(Session, EntryZeroBeepsWaitsAndEnds) {
@@ -90,11 +94,10 @@ TEST(Session, NumbersWithNoRoutineDrawNothing) {
                                  23, 24, 27, 28, 30, 32, 36, 39, -1, 100, 32767, -32768};
   for (int n : none) keys += std::to_string(n) + "\n ";
   keys += "0\n ";
-  drawing::CallLog log;
-  GalleryRun r(keys);
+  GalleryRun r(keys, /*record=*/true);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.beeps(), static_cast<int>(none.size()) + 1);
-  EXPECT_TRUE(log.calls.empty());
+  EXPECT_TRUE(r.calls.empty());
   for (const auto& screen : r.at_beep) EXPECT_EQ(screen, std::vector<std::uint8_t>(640 * 480, 0));
 }
 
@@ -168,14 +171,14 @@ TEST(Session, FailedStartUp) {
 }
 
 // A display whose wait raises a floating-point fault, as a figure's arithmetic would.
-struct FaultingDisplay : pc::Headless {
+struct FaultingDisplay : display::Headless {
   void wait(pc::Keyboard&, int) override { throw pc::FloatingPointFault("test fault"); }
 };
 
 TEST(Session, FloatingPointFaultClosesGraphicsAndFails) {
-  test::Session s;
   FaultingDisplay d;
-  s.machine.displays = {&d};
+  pc::Machine m({.displays = {&d}});
+  pc::Current current(m);
   testing::internal::CaptureStderr();
   EXPECT_EQ(gallery_main(), kFloatingPointFaultStatus);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "vortaniq: test fault\n");

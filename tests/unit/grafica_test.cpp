@@ -70,8 +70,10 @@ TEST(Grafica, FailedStartUpReportsWaitsForAKeyAndEnds) {
 }
 
 TEST(Grafica, FailedStartUpWithNoKeyToBeHadEndsAtOnce) {
-  test::Session s("", /*detected=*/false);
-  s.machine.text_console = nullptr;
+  display::Headless absent("", /*detected=*/false);
+  std::ostringstream out;
+  pc::Machine m({.displays = {&absent}, .text_input = nullptr, .text_output = &out});
+  pc::Current current(m);
   EXPECT_THROW(grafica(), pc::ProgramExit);
 }
 

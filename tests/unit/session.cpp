@@ -17,7 +17,10 @@ Box lit_box(const pc::Screen& s) {
   return b;
 }
 
-std::string text_row(const pc::Screen& s, int row) {
+namespace {
+
+template <class Picture>
+std::string read_row(const Picture& s, int row) {
   std::string text;
   for (int col = 0; col < 80; ++col) {
     char found = '?';
@@ -34,5 +37,10 @@ std::string text_row(const pc::Screen& s, int row) {
   }
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
+
+}  // namespace
+
+std::string text_row(const pc::Screen& s, int row) { return read_row(s, row); }
+std::string text_row(const pc::Frame& f, int row) { return read_row(f, row); }
 
 }  // namespace test

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "display/headless.h"
-#include "drawing/world.h"
+#include "display/headless/headless.h"
+#include "pc/exit.h"
+#include "pc/frame.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
@@ -17,23 +18,22 @@ namespace test {
 // A machine of its own on a headless display with scripted keys; console text written while
 // graphics is closed goes to `out`.
 struct Session {
-  pc::Headless display;
-  pc::Machine machine;
-  pc::MachineScope scope{machine};
+  display::Headless display;
   std::ostringstream out;
+  pc::Machine machine;
+  pc::Current current{machine};
 
-  explicit Session(std::string_view keys = {}, bool detected = true) : display(keys, detected) {
-    machine.displays = {&display};
-    machine.text_console = &display;
-    machine.text_out = &out;
-    drawing::reset_world();
-  }
+  explicit Session(std::string_view keys = {}, bool detected = true)
+      : display(keys, detected),
+        machine({.displays = {&display}, .text_input = &display, .text_output = &out}) {}
   // Opens graphics as the gallery does, for tests of single layers.
   void open() {
     int d = DETECT, m = 0;
     initgraph(&d, &m, "");
   }
   const pc::Screen& screen() const { return machine.screen; }
+  // The frame the displays would be shown now.
+  const pc::Frame& frame() { return machine.publish(); }
   int count(int color) const {
     int n = 0;
     for (auto p : machine.screen.pixels) n += p == color;
@@ -58,5 +58,6 @@ Box lit_box(const pc::Screen& s);
 // a cell that is no printable ASCII glyph in colour 15 on 0 reads as '?'. Trailing blanks
 // are dropped.
 std::string text_row(const pc::Screen& s, int row);
+std::string text_row(const pc::Frame& f, int row);
 
 }  // namespace test

@@ -99,7 +99,7 @@ TEST(TerminalText, ReadsTheConsoleTextBackFromThePixels) {
   gotoxy(3, 2);
   console_write("Fractal : 1\xe9");
   TextReader t;
-  EXPECT_TRUE(t.read(s.screen()));
+  EXPECT_TRUE(t.read(s.frame()));
   const std::string want = "Fractal : 1\xe9";
   for (int i = 0; i < static_cast<int>(want.size()); ++i) {
     const TextCell& c = t.at(2 + i, 1);
@@ -109,7 +109,7 @@ TEST(TerminalText, ReadsTheConsoleTextBackFromThePixels) {
   }
   EXPECT_EQ(t.at(0, 0).kind, CellKind::blank);
   EXPECT_EQ(t.at(79, 29).kind, CellKind::blank);
-  EXPECT_FALSE(t.read(s.screen())) << "nothing changed";
+  EXPECT_FALSE(t.read(s.frame())) << "nothing changed";
 }
 
 TEST(TerminalText, CellsThatAreNoGlyphAreGraphics) {
@@ -120,14 +120,14 @@ TEST(TerminalText, CellsThatAreNoGlyphAreGraphics) {
   putpixel(16 + 7, 0, 15);  // a lone lit pixel in the third cell: no glyph
   line(100, 16, 103, 31);   // a steep line through cell 12 of row 1
   TextReader t;
-  t.read(s.screen());
+  t.read(s.frame());
   EXPECT_EQ(t.at(0, 0), (TextCell{CellKind::text, 'A'}));
   EXPECT_EQ(t.at(1, 0).kind, CellKind::graphic);
   EXPECT_EQ(t.at(2, 0).kind, CellKind::graphic);
   EXPECT_EQ(t.at(12, 1).kind, CellKind::graphic);
   putpixel(8 + 3, 5, 0);  // B again, and read anew
   putpixel(16 + 7, 0, 0);
-  EXPECT_TRUE(t.read(s.screen()));
+  EXPECT_TRUE(t.read(s.frame()));
   EXPECT_EQ(t.at(1, 0), (TextCell{CellKind::text, 'B'}));
   EXPECT_EQ(t.at(2, 0).kind, CellKind::blank);
 }
@@ -140,7 +140,7 @@ TEST(TerminalText, RunsGoFromTextToTextAcrossBlanksButNotAcrossGraphics) {
   console_write("\n   xy");        // row 2, cols 3..4
   putpixel(7 * 8 + 4, 8, 12);      // cell 7 of row 0, among the blanks before "ef"
   TextReader t;
-  t.read(s.screen());
+  t.read(s.frame());
   EXPECT_EQ(text_runs(t), (std::vector<TextRun>{{0, 1, 6}, {0, 10, 11}, {2, 3, 4}}));
 }
 

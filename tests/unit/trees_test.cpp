@@ -12,7 +12,7 @@
 #include "drawing/call_log.h"
 #include "drawing/world.h"
 #include "figures/figures.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 #include "session.h"
 
 namespace {
@@ -67,8 +67,8 @@ TEST_P(Trees, PenAndReach) {
   Drawn d(c.routine);
   const auto& calls = d.calls();
   ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(xto, calls.back().x1) << "the pen rests at the end of the last line";
-  EXPECT_EQ(yto, calls.back().y1);
+  EXPECT_EQ(drawing::world().xto, calls.back().x1) << "the pen rests at the end of the last line";
+  EXPECT_EQ(drawing::world().yto, calls.back().y1);
   if (!c.fixed) return;
   const Box b = lit_box(d.s.screen());
   EXPECT_NEAR(b.x0, c.reach.x0, 1);
@@ -113,8 +113,8 @@ TEST(Pytht1, FirstSquaresAndTheirPixels) {
     EXPECT_EQ(d.s.screen().at(x, y), 15) << x << "," << y;
   EXPECT_EQ(d.s.screen().at(279, 120), 0);
   const auto last = square(calls, 511);
-  EXPECT_EQ(xto, last[0].x);
-  EXPECT_EQ(yto, last[0].y);
+  EXPECT_EQ(drawing::world().xto, last[0].x);
+  EXPECT_EQ(drawing::world().yto, last[0].y);
 }
 
 // Square n of level m stands on its parent n / 2: digit 0 on the triangle's left leg, from the
@@ -204,8 +204,9 @@ TEST(Pytht2, EveryPairStandsOnItsParent) {
   // Level 9: nine small steps make side 2^-9, nine large ones (sqrt(3)/2)^9, about 0.274.
   EXPECT_NEAR(dist(pair_of(calls, 256).z0, pair_of(calls, 256).a), std::pow(2.0, -9), kEps);
   EXPECT_NEAR(dist(pair_of(calls, 511).z1, pair_of(calls, 511).d), 0.27401, 1e-5);
-  EXPECT_EQ(xto, pair_of(calls, 511).z0.x) << "the pen rests at the last segment's start";
-  EXPECT_EQ(yto, pair_of(calls, 511).z0.y);
+  EXPECT_EQ(drawing::world().xto, pair_of(calls, 511).z0.x)
+      << "the pen rests at the last segment's start";
+  EXPECT_EQ(drawing::world().yto, pair_of(calls, 511).z0.y);
 }
 
 // ---- pythtd: node i (in drawing order) is calls 2 + 3i (z0 -> P1), 3 + 3i (the apex P2,
@@ -248,7 +249,7 @@ void preorder(std::vector<Place>& out, int parent, bool second, int depth) {
 // halfway back to 3, then w (r1 - r2) / 600, two values of random(100) for a2, then two for c2.
 std::vector<std::array<double, 3>> heights(unsigned seed, int steps) {
   pc::Machine replay;
-  pc::MachineScope scope(replay);
+  pc::Current current(replay);
   pc::seed_random(seed);
   std::vector<std::array<double, 3>> h;
   double a2 = 3, c2 = 3;
@@ -317,7 +318,7 @@ TEST(Pythtd, DepthFirstWithEightDisturbances) {
   EXPECT_EQ(step, 7);
   const int after = pc::next_random();
   pc::Machine replay;
-  pc::MachineScope scope(replay);
+  pc::Current current(replay);
   pc::seed_random(seed);
   for (int k = 0; k < 32; ++k) pc::next_random();
   EXPECT_EQ(pc::next_random(), after) << "32 values of random(100), no more";
@@ -384,8 +385,8 @@ TEST(Tree2, LegsEndOnTheChildrensBars) {
     EXPECT_DOUBLE_EQ(calls[3 + 3 * i].x1 - calls[3 + 3 * i].x0, 1.0 / 32) << i;
     EXPECT_DOUBLE_EQ(calls[2 + 3 * i].y0 - calls[2 + 3 * i].y1, 1.0 / 128) << i;
   }
-  EXPECT_EQ(xto, 2 - 1.0 / 64);
-  EXPECT_EQ(yto, 2 - 1.0 / 128);
+  EXPECT_EQ(drawing::world().xto, 2 - 1.0 / 64);
+  EXPECT_EQ(drawing::world().yto, 2 - 1.0 / 128);
 }
 
 // ---- tree3: node n of level m is number (3^m - 1) / 2 + n in drawing order, with three
@@ -419,8 +420,8 @@ TEST(Tree3, BranchesEndAtTheChildren) {
         }
       }
   }
-  EXPECT_NEAR(xto, -0.4057, 1e-4);
-  EXPECT_NEAR(yto, -0.7027, 1e-4);
+  EXPECT_NEAR(drawing::world().xto, -0.4057, 1e-4);
+  EXPECT_NEAR(drawing::world().yto, -0.7027, 1e-4);
 }
 
 }  // namespace

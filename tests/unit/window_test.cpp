@@ -248,10 +248,10 @@ TEST(ToArgb, PaletteSlotsRegistersAndCursor) {
   s.slot[15] = 15;
   s.set(7, 2, 5);
   s.set(639, 479, 15);
-  s.cursor_col = 2;
-  s.cursor_row = 1;
+  pc::Frame f = pc::frame_of(s);
+  f.cursor = {2, 1, true};
   std::vector<std::uint32_t> out(640 * 480);
-  w::to_argb(s, out.data());
+  w::to_argb(f, out.data());
   auto at = [&](int x, int y) { return out[y * 640 + x]; };
   EXPECT_EQ(at(7, 2), 0xFFFF0055u);  // 21 of 63 is 85 of 255
   EXPECT_EQ(at(2, 7), 0xFF000000u);
@@ -266,8 +266,11 @@ TEST(ToArgb, PaletteSlotsRegistersAndCursor) {
   EXPECT_EQ(at(15, 29), 0xFF000000u);
   EXPECT_EQ(at(24, 29), 0xFF000000u);
 
-  s.cursor_col = 80;  // outside the 80 columns: not shown
-  w::to_argb(s, out.data());
+  f.cursor.col = 80;  // outside the 80 columns: not shown
+  w::to_argb(f, out.data());
+  EXPECT_EQ(std::count(out.begin(), out.end(), 0xFFC2C2C2u), 1);
+  f.cursor = {2, 1, false};  // not reading: not shown
+  w::to_argb(f, out.data());
   EXPECT_EQ(std::count(out.begin(), out.end(), 0xFFC2C2C2u), 1);
 }
 

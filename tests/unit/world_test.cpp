@@ -15,10 +15,10 @@ namespace {
 TEST(WorldWindow, ScaleAndOffset) {
   test::Session s;
   f_window(-12, -9, 12, 9);
-  EXPECT_DOUBLE_EQ(lx, 80.0 / 3);
-  EXPECT_DOUBLE_EQ(ly, 80.0 / 3);
-  EXPECT_DOUBLE_EQ(ax, -320);
-  EXPECT_DOUBLE_EQ(ay, -240);
+  EXPECT_DOUBLE_EQ(drawing::world().lx, 80.0 / 3);
+  EXPECT_DOUBLE_EQ(drawing::world().ly, 80.0 / 3);
+  EXPECT_DOUBLE_EQ(drawing::world().ax, -320);
+  EXPECT_DOUBLE_EQ(drawing::world().ay, -240);
   EXPECT_EQ(drawing::map_x(0), 320);
   EXPECT_EQ(drawing::map_y(0), 240);
   EXPECT_EQ(drawing::map_x(12), 640);
@@ -63,7 +63,7 @@ TEST(WorldWindow, PointsWrapBeforeClipping) {
 TEST(WorldWindow, UpwardYWhenKy0IsAboveKy1) {
   test::Session s;
   f_window(-1, 1, 1, -1);
-  EXPECT_LT(ly, 0);
+  EXPECT_LT(drawing::world().ly, 0);
   EXPECT_LT(drawing::map_y(0.5), drawing::map_y(-0.5)) << "larger y is drawn higher";
   EXPECT_EQ(drawing::map_y(1), 0);
 }
@@ -83,8 +83,8 @@ TEST(Pen, LinetoDrawsFromThePenUnderTheNewMap) {
   s.open();
   f_window(0, 0, 640, 480);
   f_line(1, 1, 10, 20);
-  EXPECT_EQ(xto, 10);
-  EXPECT_EQ(yto, 20);
+  EXPECT_EQ(drawing::world().xto, 10);
+  EXPECT_EQ(drawing::world().yto, 20);
   f_window(0, 0, 320, 240);  // twice the scale; the pen is a world point
   drawing::CallLog log;
   f_lineto(10, 25);

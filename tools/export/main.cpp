@@ -20,11 +20,12 @@
 #include <vector>
 
 #include "drawing/sheet.h"
-#include "export/png.h"
 #include "export/render.h"
 #include "export/svg.h"
 #include "figures/figures.h"
-#include "pc/machine.h"
+#include "image/png.h"
+#include "pc/exit.h"
+#include "pc/frame.h"
 
 namespace {
 
@@ -149,10 +150,10 @@ Options parse(int argc, char** argv) {
       o.seed = static_cast<unsigned>(*n);
     } else if (name == "--scale") {
       const std::string_view v = value();
-      const auto n = decimal(v, exporter::kMaxScale);
+      const auto n = decimal(v, image::kMaxScale);
       if (!n || *n < 1)
         throw UsageError{"--scale must be a whole number from 1 to " +
-                         std::to_string(exporter::kMaxScale) + ", not \"" + std::string(v) + "\""};
+                         std::to_string(image::kMaxScale) + ", not \"" + std::string(v) + "\""};
       o.scale = static_cast<int>(*n);
     } else if (name == "--palette") {
       const std::string_view v = value();
@@ -181,7 +182,7 @@ void list(std::ostream& out) {
   for (const figures::Figure& f : figures::all()) {
     char line[160];
     std::snprintf(line, sizeof line, "%2d  %-8s  %s\n", f.number, f.routine,
-                  std::string(figures::title(f)).c_str());
+                  std::string(f.title).c_str());
     out << line;
   }
 }
@@ -200,9 +201,6 @@ std::string name_of(const figures::Figure& f) { return std::to_string(f.number) 
 // Draws f and writes it to path; throws Failure.
 void export_figure(const figures::Figure& f, const std::string& path, Format format,
                    const Options& o, unsigned seed) {
-  if (!f.draw)
-    throw Failure{"figure " + name_of(f) + " (" + std::string(figures::title(f)) +
-                  ") is not built yet"};
   exporter::Rendering r;
   try {
     r = exporter::render(f.draw, seed, o.palette);
@@ -213,9 +211,8 @@ void export_figure(const figures::Figure& f, const std::string& path, Format for
   std::string error;
   const bool written =
       format == Format::png
-          ? exporter::write_png(r.screen, path, {o.scale.value_or(1), facts}, &error)
-          : exporter::write_svg(r.calls, r.screen, path, {std::string(figures::title(f)), facts},
-                                &error);
+          ? image::write_png(pc::frame_of(r.screen), path, {o.scale.value_or(1), facts}, &error)
+          : exporter::write_svg(r.calls, r.screen, path, {std::string(f.title), facts}, &error);
   if (!written) throw Failure{error};
 }
 
@@ -230,7 +227,7 @@ void export_widgets(const std::string& path, Format format, const Options& o) {
                                  {"Palette", "standard"},
                                  {"Software", std::string("vortaniq ") + VORTANIQ_VERSION}};
   std::string error;
-  if (!exporter::write_png(r.screen, path, {o.scale.value_or(1), facts}, &error))
+  if (!image::write_png(pc::frame_of(r.screen), path, {o.scale.value_or(1), facts}, &error))
     throw Failure{error};
 }
 

@@ -223,7 +223,7 @@ struct Renderer::Impl {
     full = false;
   }
 
-  void symbol_frame(const pc::Screen& s, std::string& out) {
+  void symbol_frame(const pc::Frame& s, std::string& out) {
     if (full) {
       start_over(out);
       const double aspect = cell_w > 0 && cell_h > 0 ? static_cast<double>(cell_w) / cell_h : 0.5;
@@ -234,7 +234,7 @@ struct Renderer::Impl {
       shown.assign(n, Cell{});
       have_picture = false;
     }
-    const auto colors = s.colors();
+    const auto& colors = s.colors;
     text.read(s);
     const std::vector<TextRun> runs = text_runs(text);
 
@@ -286,8 +286,8 @@ struct Renderer::Impl {
     }
 
     wanted = picture;
-    const std::int32_t text_fg = color_of(s.rgb8(kTextColor), false);
-    const std::int32_t text_bg = color_of(s.rgb8(kPaperColor), true);
+    const std::int32_t text_fg = color_of(s.colors[kTextColor], false);
+    const std::int32_t text_bg = color_of(s.colors[kPaperColor], true);
     // Below 30 rows, console rows share terminal rows: the lower one shows (the prompt
     // rather than the entry above it), not a mix of both.
     std::vector<int> owner(static_cast<std::size_t>(layout.rows), -1);
@@ -328,9 +328,8 @@ struct Renderer::Impl {
         shown[i] = c;
       }
 
-    if (s.cursor_row >= 0 && s.cursor_row < kTextRows && s.cursor_col >= 0 &&
-        s.cursor_col < kTextCols) {
-      move_to(out, cursor_column(s.cursor_col, s.cursor_row, runs), layout.row_of(s.cursor_row));
+    if (int col = 0, row = 0; s.cursor_cell(&col, &row)) {
+      move_to(out, cursor_column(col, row, runs), layout.row_of(row));
       if (!cursor_on) out += "\x1b[?25h";
       cursor_on = true;
     } else if (cursor_on) {
@@ -355,7 +354,7 @@ struct Renderer::Impl {
     return std::min(x, layout.left + layout.cols - 1);
   }
 
-  void pixel_frame(const pc::Screen& s, std::string& out) {
+  void pixel_frame(const pc::Frame& s, std::string& out) {
     // A cell of unknown size is taken as small, so that the image rather stays smaller than
     // the terminal than spills over.
     const int cw = cell_w > 0 ? cell_w : 8, ch = cell_h > 0 ? cell_h : 16;
@@ -365,15 +364,10 @@ struct Renderer::Impl {
       canvas = new_pixel_canvas(cw, ch);
       last_rgba.clear();
     }
-    const auto colors = s.colors();
+    const auto& colors = s.colors;
     indices.assign(s.pixels.begin(), s.pixels.end());
-    if (s.cursor_row >= 0 && s.cursor_row < kTextRows && s.cursor_col >= 0 &&
-        s.cursor_col < kTextCols) {
-      // The cursor as the PC showed it: an underline in the cell's two bottom rows.
-      for (int r = kGlyphH - 2; r < kGlyphH; ++r)
-        std::fill_n(&indices[(s.cursor_row * kGlyphH + r) * kScreenW + s.cursor_col * kGlyphW],
-                    kGlyphW, kTextColor);
-    }
+    // The cursor as the window shows it.
+    pc::for_cursor_pixels(s, [&](int x, int y) { indices[y * kScreenW + x] = kTextColor; });
     scaled.resize(static_cast<std::size_t>(playout.pic_w) * playout.pic_h);
     max_pool(indices.data(), kScreenW, kScreenH, scaled.data(), playout.pic_w, playout.pic_h,
              lit_ranks(colors));
@@ -416,7 +410,7 @@ void Renderer::resize(int cols, int rows, int cell_w, int cell_h) {
 
 void Renderer::invalidate() { impl_->full = true; }
 
-void Renderer::frame(const pc::Screen& s, std::string& out) {
+void Renderer::frame(const pc::Frame& s, std::string& out) {
   // Terminals that know synchronized output show the frame at once, not as it is written.
   out += "\x1b[?2026h";
   if (impl_->caps.pixels == PixelMode::symbols) {

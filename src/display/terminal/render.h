@@ -1,6 +1,7 @@
 // Turning the screen into what a terminal prints, with libchafa.
 //
-// Symbol mode: console text is read back from the screen (text.h) and printed as characters;
+// Symbol mode: console text is taken from the frame's text grid (text.h) and printed as
+// characters;
 // the rest of the screen, with the text cells blanked, is shrunk to 2 x 4 dots a terminal cell
 // keeping every lit pixel (layout.h), and chafa picks a symbol and two colours for each cell.
 // Only cells that differ from what the terminal shows are written, and chafa runs only when
@@ -14,7 +15,7 @@
 #include <string>
 
 #include "display/terminal/caps.h"
-#include "pc/screen.h"
+#include "pc/frame.h"
 
 namespace display::term {
 
@@ -29,7 +30,7 @@ class Renderer {
   // terminal on the next frame and draws it whole.
   void resize(int cols, int rows, int cell_w, int cell_h);
   // Appends to out what turns the terminal's contents into this screen, cursor included.
-  void frame(const pc::Screen& s, std::string& out);
+  void frame(const pc::Frame& s, std::string& out);
   // The terminal's contents are lost (after a suspension): the next frame draws it whole.
   void invalidate();
 

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,6 @@
 #include "display/terminal/caps.h"
 #include "display/terminal/keys.h"
 #include "display/terminal/render.h"
-#include "pc/machine.h"
 
 extern char** environ;
 
@@ -164,7 +164,7 @@ class Terminal final : public pc::Display {
 
   bool start() override;
   void stop() override;
-  void present(const pc::Screen& s) override;
+  void present(const pc::Frame& f) override;
   void wait(pc::Keyboard& kb, int timeout_ms) override;
   void tone(int hz) override;
   std::uint64_t now_ms() override {
@@ -181,7 +181,9 @@ class Terminal final : public pc::Display {
   void write_all(std::string_view s);
   bool deliver(pc::Keyboard& kb);
   void handle_signals();
-  [[noreturn]] void end(int status);
+  // The program has to end with this status (Ctrl+C, a signal): the next wait pushes it into
+  // the keyboard queue as an exit event.
+  void end(int status);
 
   bool started_ = false;
   bool broken_ = false;  // the terminal stopped taking output
@@ -192,7 +194,8 @@ class Terminal final : public pc::Display {
   std::vector<KeyEvent> events_;  // decoded, not yet in the keyboard queue
   int entry_ = 0;                 // characters typed since the last Enter, for Ctrl+D
   int tone_ = 0;
-  std::unique_ptr<pc::Screen> last_;  // the screen last presented, for redraws
+  std::unique_ptr<pc::Frame> last_;  // the frame last presented, for redraws
+  std::optional<int> exit_;          // the status the program has to end with
 };
 
 bool Terminal::start() {
@@ -221,6 +224,7 @@ bool Terminal::start() {
   measure();
   started_ = true;
   broken_ = false;
+  exit_.reset();
   entry_ = 0;
   tone_ = 0;
   last_.reset();
@@ -295,10 +299,10 @@ void Terminal::measure() {
   renderer_->resize(cols, rows, cw, ch);
 }
 
-void Terminal::present(const pc::Screen& s) {
+void Terminal::present(const pc::Frame& f) {
   if (!started_) return;
-  if (!last_) last_ = std::make_unique<pc::Screen>();
-  *last_ = s;
+  if (!last_) last_ = std::make_unique<pc::Frame>();
+  *last_ = f;
   draw();
 }
 
@@ -325,12 +329,16 @@ void Terminal::write_all(std::string_view s) {
 
 void Terminal::wait(pc::Keyboard& kb, int timeout_ms) {
   if (!started_) return;
-  if (deliver(kb)) return;
+  if (deliver(kb) || exit_) {
+    if (exit_) kb.push_exit(*exit_);
+    return;
+  }
   const std::uint64_t deadline = now_ms() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
   g.waiting = true;
   try {
     for (;;) {
       handle_signals();
+      if (exit_) break;
       if (broken_) {
         kb.end();
         break;
@@ -359,7 +367,7 @@ void Terminal::wait(pc::Keyboard& kb, int timeout_ms) {
       } else if (n == 0 && decoder_.pending()) {
         decoder_.flush(events_);  // nothing followed the ESC
       }
-      if (deliver(kb)) break;
+      if (deliver(kb) || exit_) break;
       if (timeout_ms >= 0 && now_ms() >= deadline && !decoder_.pending()) break;
       if (timeout_ms >= 0 && now_ms() >= deadline + kEscapeMs) break;
     }
@@ -369,6 +377,7 @@ void Terminal::wait(pc::Keyboard& kb, int timeout_ms) {
   }
   g.waiting = false;
   handle_signals();  // one that came as the wait ended
+  if (exit_) kb.push_exit(*exit_);
 }
 
 // Hands decoded keys to the keyboard queue; true when any arrived (or input ended).
@@ -389,6 +398,8 @@ bool Terminal::deliver(pc::Keyboard& kb) {
         break;
       case KeyKind::interrupt:
         end(130);
+        any = true;
+        break;
       case KeyKind::end_of_input:
         // As on a terminal's own line editing: Ctrl+D ends the input only on an empty entry.
         if (entry_ == 0) {
@@ -430,8 +441,7 @@ void Terminal::handle_signals() {
 }
 
 void Terminal::end(int status) {
-  stop();
-  throw pc::ProgramExit{status};
+  if (!exit_) exit_ = status;
 }
 
 void Terminal::tone(int hz) {

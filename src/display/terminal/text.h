@@ -1,25 +1,23 @@
-// Reading the console's text back from the screen, so that the terminal can print it as real
-// characters. The display sees only the screen: the console draws each character as an 8 x 16
-// glyph of the font in colour 15 on colour 0, on a grid of 80 x 30 cells, so a cell whose
-// pixels are exactly such a glyph is text. Header-only and pure, for the unit tests.
+// The console's text as the terminal prints it, as real characters: taken from the frame's grid
+// of text cells, where a cell counts only while its pixels are still what the console drew.
+// Header-only and pure, for the unit tests.
 //
-// A cell is blank (all colour 0), text (a glyph other than the blank one) or graphic
-// (anything else). Only cells whose pixels are all 0 or 15 are looked up, and each cell keeps
-// its last bit pattern, so an unchanged cell costs one comparison.
+// A cell is blank (a valid blank, or pixels all colour 0), text (a valid cell of a character
+// other than the blank ones) or graphic (anything else).
 #pragma once
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
-#include "pc/font.h"
-#include "pc/screen.h"
+#include "pc/frame.h"
 
 namespace display::term {
 
-inline constexpr int kTextCols = 80, kTextRows = 30;  // the console's grid
-inline constexpr int kGlyphW = 8, kGlyphH = 16;       // pixels of one cell
-inline constexpr std::uint8_t kTextColor = 15, kPaperColor = 0;
+using pc::kPaperColor;
+using pc::kTextColor;
+using pc::kTextCols;
+using pc::kTextRows;
+inline constexpr int kGlyphW = pc::kCellW, kGlyphH = pc::kCellH;  // pixels of one cell
 
 enum class CellKind : std::uint8_t { blank, text, graphic };
 
@@ -29,95 +27,41 @@ struct TextCell {
   bool operator==(const TextCell&) const = default;
 };
 
-// A cell's pixels as bits, one byte a row with the leftmost pixel in the high bit, as the font
-// stores its glyphs; two words so that it can key a hash map.
-struct GlyphBits {
-  std::uint64_t top = 0, bottom = 0;  // rows 0..7 and 8..15
-  bool operator==(const GlyphBits&) const = default;
-};
-
-struct GlyphBitsHash {
-  std::size_t operator()(const GlyphBits& g) const {
-    return static_cast<std::size_t>(g.top * 0x9e3779b97f4a7c15ull ^ g.bottom);
-  }
-};
-
-inline GlyphBits glyph_bits(const std::uint8_t (&rows)[kGlyphH]) {
-  GlyphBits g;
-  for (int r = 0; r < 8; ++r) g.top = g.top << 8 | rows[r];
-  for (int r = 8; r < 16; ++r) g.bottom = g.bottom << 8 | rows[r];
-  return g;
-}
-
-// The characters of the font by their glyph: printable ASCII first, then Latin-1 from U+00A0,
-// so that of two characters drawn alike the ASCII one is read (the no-break space as a blank).
-class GlyphTable {
- public:
-  GlyphTable() {
-    for (int ch = 32; ch < 256; ++ch) {
-      if (ch >= 127 && ch < 160) continue;  // control codes: the console never draws them
-      by_bits_.emplace(glyph_bits(pc::kFont8x16[ch]), static_cast<std::uint8_t>(ch));
-    }
-  }
-  // The character drawn as these bits, or 0 when none is.
-  std::uint8_t find(const GlyphBits& g) const {
-    const auto it = by_bits_.find(g);
-    return it == by_bits_.end() ? 0 : it->second;
-  }
-
- private:
-  std::unordered_map<GlyphBits, std::uint8_t, GlyphBitsHash> by_bits_;
-};
-
-// The console grid read from the screen.
+// The console grid of a frame, as the terminal prints it.
 class TextReader {
  public:
-  // Classifies all 80 x 30 cells of the screen; true when any cell differs from the last read.
-  bool read(const pc::Screen& s) {
+  // Classifies all 80 x 30 cells of the frame; true when any cell differs from the last read.
+  bool read(const pc::Frame& f) {
     bool changed = false;
     for (int row = 0; row < kTextRows; ++row)
       for (int col = 0; col < kTextCols; ++col) {
-        const int i = row * kTextCols + col;
-        bool plain = true;  // only colours 0 and 15
-        std::uint8_t rows[kGlyphH] = {};
-        for (int r = 0; r < kGlyphH && plain; ++r) {
-          const std::uint8_t* p =
-              &s.pixels[(row * kGlyphH + r) * pc::Screen::kWidth + col * kGlyphW];
-          for (int c = 0; c < kGlyphW; ++c) {
-            plain = plain && (p[c] == kTextColor || p[c] == kPaperColor);
-            rows[r] = static_cast<std::uint8_t>(rows[r] << 1 | (p[c] == kTextColor));
-          }
-        }
-        const GlyphBits g = glyph_bits(rows);
+        const pc::TextCell& t = f.cell(col, row);
         TextCell cell;
-        if (!plain) {
+        if (t.valid && t.color == kTextColor && t.ch > ' ' && t.ch != 0xA0) {
+          cell = {CellKind::text, t.ch};
+        } else if (!t.valid && !blank(f, col, row)) {
           cell.kind = CellKind::graphic;
-          known_[i] = false;
-        } else if (known_[i] && bits_[i] == g) {
-          cell = cells_[i];
-        } else {
-          bits_[i] = g;
-          known_[i] = true;
-          if (g == GlyphBits{}) {
-            cell.kind = CellKind::blank;
-          } else if (const std::uint8_t ch = glyphs_.find(g); ch > ' ') {
-            cell = {CellKind::text, ch};
-          } else {
-            cell.kind = CellKind::graphic;
-          }
         }
-        changed = changed || !(cell == cells_[i]);
-        cells_[i] = cell;
+        changed = changed || !(cell == cells_[i(col, row)]);
+        cells_[i(col, row)] = cell;
       }
     return changed;
   }
-  const TextCell& at(int col, int row) const { return cells_[row * kTextCols + col]; }
+  const TextCell& at(int col, int row) const { return cells_[i(col, row)]; }
 
  private:
-  GlyphTable glyphs_;
+  static int i(int col, int row) { return row * kTextCols + col; }
+  // A cell the console's text does not hold is blank when all its pixels are the paper colour.
+  static bool blank(const pc::Frame& f, int col, int row) {
+    for (int r = 0; r < kGlyphH; ++r) {
+      const std::uint8_t* p = &f.pixels[(row * kGlyphH + r) * pc::Frame::kWidth + col * kGlyphW];
+      for (int c = 0; c < kGlyphW; ++c)
+        if (p[c] != kPaperColor) return false;
+    }
+    return true;
+  }
+
   std::array<TextCell, kTextCols * kTextRows> cells_{};
-  std::array<GlyphBits, kTextCols * kTextRows> bits_{};
-  std::array<bool, kTextCols * kTextRows> known_{};
 };
 
 // A run of text on one console row: from its first to its last text cell, with only text and

@@ -193,19 +193,15 @@ std::string screenshot_name(const std::tm& t, int n) {
   return name + ".png";
 }
 
-void to_argb(const pc::Screen& screen, std::uint32_t* out) {
+void to_argb(const pc::Frame& frame, std::uint32_t* out) {
   std::array<std::uint32_t, 16> argb;
   for (int i = 0; i < 16; ++i) {
-    const pc::Rgb8 c = screen.rgb8(i);
+    const pc::Rgb8 c = frame.colors[i];
     argb[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
   }
-  for (std::size_t i = 0; i < screen.pixels.size(); ++i) out[i] = argb[screen.pixels[i] & 15];
-
-  constexpr int kCols = pc::Screen::kWidth / 8, kRows = pc::Screen::kHeight / 16;
-  const int col = screen.cursor_col, row = screen.cursor_row;
-  if (col < 0 || col >= kCols || row < 0 || row >= kRows) return;
-  for (int y = row * 16 + 13; y <= row * 16 + 14; ++y)
-    for (int x = col * 8; x < col * 8 + 8; ++x) out[y * pc::Screen::kWidth + x] = argb[15];
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i) out[i] = argb[frame.pixels[i] & 15];
+  pc::for_cursor_pixels(
+      frame, [&](int x, int y) { out[y * pc::Frame::kWidth + x] = argb[pc::kTextColor]; });
 }
 
 }  // namespace display::window

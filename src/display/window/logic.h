@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/screen.h"
+#include "pc/frame.h"
 
 namespace display::window {
 
@@ -82,9 +82,9 @@ class ToneGenerator {
 // n > 1 (a name already taken in that second) "vortaniq-2024-05-01-12-34-56-2.png".
 std::string screenshot_name(const std::tm& t, int n = 1);
 
-// The screen as the window shows it, 640 x 480 pixels 0xFFRRGGBB, row-major: each colour
-// index through its palette slot and register; the console's input cursor, when it is shown,
-// as an underline on rows 13 and 14 of its 8 x 16 cell in the text colour (15).
-void to_argb(const pc::Screen& screen, std::uint32_t* out);
+// The frame as the window shows it, 640 x 480 pixels 0xFFRRGGBB, row-major: each colour
+// index in the colour the frame gives it; the console's input cursor, when it is shown, in the
+// text colour (15) over the pixels pc::for_cursor_pixels names.
+void to_argb(const pc::Frame& frame, std::uint32_t* out);
 
 }  // namespace display::window

@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "display/window/logic.h"
-#include "export/png.h"
-#include "pc/machine.h"
+#include "image/png.h"
 
 namespace display {
 namespace {
@@ -73,7 +72,7 @@ class Window final : public pc::Display {
 
   bool start() override;
   void stop() override;
-  void present(const pc::Screen& screen) override;
+  void present(const pc::Frame& frame) override;
   void wait(pc::Keyboard& kb, int timeout_ms) override;
   void tone(int hz) override;
   std::uint64_t now_ms() override;
@@ -82,8 +81,8 @@ class Window final : public pc::Display {
   bool open_video();
   void open_audio();
   bool make_texture();
-  // Handles one event; true when it queued a key. Throws pc::ProgramExit when the window is
-  // closed.
+  // Handles one event; true when it queued a key or, when the window is closed, an exit
+  // event.
   bool handle(const SDL_Event& e, pc::Keyboard& kb);
   void act(KeyAction action);
   void render();
@@ -97,7 +96,7 @@ class Window final : public pc::Display {
   SDL_AudioDeviceID audio_ = 0;
   window::ToneGenerator tone_{48000};
   std::vector<std::uint32_t> argb_;  // what the texture holds
-  pc::Screen shown_;                 // the screen last presented, for screenshots
+  pc::Frame shown_;                  // the frame last presented, for screenshots
   bool have_shown_ = false;
   bool fill_ = false;   // F10: fill the window rather than whole multiples
   bool dirty_ = false;  // the window needs drawing again (resized, exposed)
@@ -210,14 +209,15 @@ void Window::stop() {
   SDL_Quit();
 }
 
-void Window::present(const pc::Screen& screen) {
+void Window::present(const pc::Frame& frame) {
   if (!window_) return;
-  // A close request that came while the gallery was drawing ends it before anything else.
+  // A close request that came while the gallery was drawing: nothing more is shown, and the
+  // wait that follows hands the exit on.
   SDL_PumpEvents();
-  if (SDL_HasEvent(SDL_QUIT)) throw pc::ProgramExit{0};
-  shown_ = screen;
+  if (SDL_HasEvent(SDL_QUIT)) return;
+  shown_ = frame;
   have_shown_ = true;
-  window::to_argb(screen, argb_.data());
+  window::to_argb(frame, argb_.data());
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), kW * 4);
   render();
 }
@@ -273,11 +273,13 @@ void Window::wait(pc::Keyboard& kb, int timeout_ms) {
 bool Window::handle(const SDL_Event& e, pc::Keyboard& kb) {
   switch (e.type) {
     case SDL_QUIT:
-      throw pc::ProgramExit{0};
+      kb.push_exit(0);
+      return true;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          throw pc::ProgramExit{0};
+          kb.push_exit(0);
+          return true;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -351,11 +353,11 @@ void Window::screenshot() {
     std::error_code ec;
     if (!std::filesystem::exists(name, ec) && !ec) break;
   }
-  exporter::PngOptions options;
+  image::PngOptions options;
   options.text = {{"Software", std::string("vortaniq ") + VORTANIQ_VERSION}};
   std::string error;
   const std::uint64_t until = now_ms() + kTitleNoticeMs;
-  if (exporter::write_png(shown_, name, options, &error)) {
+  if (image::write_png(shown_, name, options, &error)) {
     std::error_code ec;
     const std::filesystem::path where = std::filesystem::absolute(name, ec);
     std::cerr << "vortaniq: screenshot saved to " << (ec ? name : where.string()) << '\n';

@@ -5,7 +5,7 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 
 void brownl() {
   // Sums and quotients inside one expression keep the x87's extended precision; a value is

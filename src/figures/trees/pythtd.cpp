@@ -5,7 +5,7 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 
 void pythtd() {
   // Sums and products inside one expression keep the x87's extended precision; a value is

@@ -1,4 +1,4 @@
-#include "export/file.h"
+#include "image/file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace exporter {
+namespace image {
 
 bool write_file(const std::string& path, std::string_view bytes, std::string* error) {
   const auto fail = [&](int err) {
@@ -53,4 +53,4 @@ bool write_file(const std::string& path, std::string_view bytes, std::string* er
   return true;
 }
 
-}  // namespace exporter
+}  // namespace image

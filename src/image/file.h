@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace exporter {
+namespace image {
 
 // Writes `bytes` as the file `path`, created with mode 0666 less the umask, replacing a file
 // that is there. On failure (a missing directory, no permission, a full disk, `path` naming a
@@ -13,4 +13,4 @@ namespace exporter {
 // neither the temporary file nor any change at `path`.
 bool write_file(const std::string& path, std::string_view bytes, std::string* error);
 
-}  // namespace exporter
+}  // namespace image

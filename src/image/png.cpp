@@ -1,4 +1,4 @@
-#include "export/png.h"
+#include "image/png.h"
 
 #include <png.h>
 
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
-#include "export/file.h"
+#include "image/file.h"
 
-namespace exporter {
+namespace image {
 namespace {
 
 // A tEXt keyword: 1..79 printable Latin-1 characters, no space at either end, no two spaces
@@ -61,7 +61,7 @@ void on_warning(png_structp, png_const_charp) {}
 
 // The libpng part, with every buffer prepared by the caller so that a longjmp out of libpng
 // skips no destructor. `row` holds one packed output row; `text` the chunks.
-bool encode(const pc::Screen& screen, int scale, png_colorp palette, png_textp text, int ntext,
+bool encode(const pc::Frame& frame, int scale, png_colorp palette, png_textp text, int ntext,
             png_bytep row, Sink* sink) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, on_error, on_warning);
   if (!png) {
@@ -74,8 +74,8 @@ bool encode(const pc::Screen& screen, int scale, png_colorp palette, png_textp t
     if (!sink->message[0]) std::snprintf(sink->message, sizeof sink->message, "out of memory");
     return false;
   }
-  const png_uint_32 width = pc::Screen::kWidth * scale;
-  const png_uint_32 height = pc::Screen::kHeight * scale;
+  const png_uint_32 width = pc::Frame::kWidth * scale;
+  const png_uint_32 height = pc::Frame::kHeight * scale;
   png_set_write_fn(png, sink, on_write, nullptr);
   png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -85,11 +85,11 @@ bool encode(const pc::Screen& screen, int scale, png_colorp palette, png_textp t
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   const png_uint_32 bytes = (width + 1) / 2;
-  for (int y = 0; y < pc::Screen::kHeight; ++y) {
+  for (int y = 0; y < pc::Frame::kHeight; ++y) {
     // Two pixels a byte, the left one in the high nibble.
     std::memset(row, 0, bytes);
     for (png_uint_32 x = 0; x < width; ++x) {
-      const int c = screen.at(static_cast<int>(x) / scale, y) & 15;
+      const int c = frame.at(static_cast<int>(x) / scale, y) & 15;
       row[x / 2] |= static_cast<png_byte>(x % 2 ? c : c << 4);
     }
     for (int k = 0; k < scale; ++k) png_write_row(png, row);
@@ -101,7 +101,7 @@ bool encode(const pc::Screen& screen, int scale, png_colorp palette, png_textp t
 
 }  // namespace
 
-bool encode_png(const pc::Screen& screen, const PngOptions& options, std::vector<std::uint8_t>* out,
+bool encode_png(const pc::Frame& frame, const PngOptions& options, std::vector<std::uint8_t>* out,
                 std::string* error) {
   out->clear();
   if (options.scale < 1 || options.scale > kMaxScale) {
@@ -129,12 +129,12 @@ bool encode_png(const pc::Screen& screen, const PngOptions& options, std::vector
   }
   std::array<png_color, 16> palette;
   for (int i = 0; i < 16; ++i) {
-    const pc::Rgb8 c = screen.rgb8(i);
+    const pc::Rgb8 c = frame.colors[i];
     palette[i] = {c.r, c.g, c.b};
   }
-  std::vector<png_byte> row((pc::Screen::kWidth * options.scale + 1) / 2);
+  std::vector<png_byte> row((pc::Frame::kWidth * options.scale + 1) / 2);
   Sink sink{out, {}};
-  if (!encode(screen, options.scale, palette.data(), text.data(), static_cast<int>(text.size()),
+  if (!encode(frame, options.scale, palette.data(), text.data(), static_cast<int>(text.size()),
               row.data(), &sink)) {
     out->clear();
     fail(error, std::string("PNG encoding failed: ") + sink.message);
@@ -143,11 +143,11 @@ bool encode_png(const pc::Screen& screen, const PngOptions& options, std::vector
   return true;
 }
 
-bool write_png(const pc::Screen& screen, const std::string& path, const PngOptions& options,
+bool write_png(const pc::Frame& frame, const std::string& path, const PngOptions& options,
                std::string* error) {
   std::vector<std::uint8_t> bytes;
-  return encode_png(screen, options, &bytes, error) &&
+  return encode_png(frame, options, &bytes, error) &&
          write_file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
 }
 
-}  // namespace exporter
+}  // namespace image

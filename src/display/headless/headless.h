@@ -10,9 +10,9 @@
 
 #include "pc/display.h"
 
-namespace pc {
+namespace display {
 
-class Headless : public Display {
+class Headless : public pc::Display {
  public:
   // keys: typed characters ('\n' is Enter). detected = false makes start() fail, as when no
   // graphics hardware is found.
@@ -20,18 +20,21 @@ class Headless : public Display {
 
   void type(std::string_view keys);  // more typed characters
   void press_nochar();               // a key without a character (an arrow, F1)
+  // The device goes away after the keys typed so far (the window is closed): the wait that
+  // comes to it pushes an exit event with this status.
+  void close(int status);
 
   bool start() override;
   void stop() override;
-  void present(const Screen& screen) override;
+  void present(const pc::Frame& frame) override;
   // Hands the next scripted key to the queue, one a call as a person types; with none left,
   // marks the end of input. Advances the virtual clock by the timeout.
-  void wait(Keyboard& kb, int timeout_ms) override;
+  void wait(pc::Keyboard& kb, int timeout_ms) override;
   void tone(int hz) override;
   std::uint64_t now_ms() override { return clock_ms_; }
 
-  // Called with the screen at every present, for tests that look at what a user would see.
-  std::function<void(const Screen&)> on_present;
+  // Called with the frame at every present, for tests that look at what a user would see.
+  std::function<void(const pc::Frame&)> on_present;
 
   // What happened, for tests.
   bool started() const { return started_; }
@@ -41,6 +44,7 @@ class Headless : public Display {
   const std::vector<std::pair<std::uint64_t, int>>& tones() const { return tones_; }  // (ms, hz)
 
  private:
+  static constexpr int kClose = -1000;  // in the script: close(), its status follows
   std::vector<int> script_;
   std::size_t next_ = 0;
   bool detected_;
@@ -51,4 +55,4 @@ class Headless : public Display {
   std::vector<std::pair<std::uint64_t, int>> tones_;
 };
 
-}  // namespace pc
+}  // namespace display

@@ -1,4 +1,4 @@
-#include "display/stdin_console.h"
+#include "display/stdin/stdin_console.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -6,9 +6,9 @@
 
 #include <chrono>
 
-namespace pc {
+namespace display {
 
-void StdinConsole::wait(Keyboard& kb, int timeout_ms) {
+void StdinConsole::wait(pc::Keyboard& kb, int timeout_ms) {
   termios saved{};
   const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
   if (tty) {
@@ -37,4 +37,4 @@ std::uint64_t StdinConsole::now_ms() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-}  // namespace pc
+}  // namespace display

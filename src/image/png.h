@@ -1,18 +1,19 @@
-// The PNG writer: the screen as an indexed PNG of 640 x 480 (times a whole scale), with the
-// 16 colour indices as the palette entries, each shown through its slot's register with a
-// 6-bit channel v written as round(v * 255 / 63), and tEXt chunks for the picture's facts.
+// The PNG writer: a published frame as an indexed PNG of 640 x 480 (times a whole scale), with
+// the 16 colour indices as the palette entries, each the colour the frame shows for it (a
+// 6-bit register channel v written as round(v * 255 / 63)), and tEXt chunks for the picture's
+// facts. The frame's text grid and cursor are not drawn: the picture is the screen's pixels.
 //
 // Encoding and I/O are apart: encode_png builds the bytes in memory, and write_png hands them
-// to write_file (export/file.h), which puts them beside the path and renames them into place.
+// to write_file (image/file.h), which puts them beside the path and renames them into place.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "pc/screen.h"
+#include "pc/frame.h"
 
-namespace exporter {
+namespace image {
 
 struct PngOptions {
   int scale = 1;  // 1..8: each screen pixel becomes scale x scale pixels
@@ -26,13 +27,13 @@ constexpr int kMaxScale = 8;
 // The PNG file's bytes. A scale outside 1..kMaxScale or a keyword that is empty, longer than
 // 79 characters, or holds a character outside printable Latin-1 gives false with the reason in
 // *error (if error is not null) and leaves *out empty.
-bool encode_png(const pc::Screen& screen, const PngOptions& options, std::vector<std::uint8_t>* out,
+bool encode_png(const pc::Frame& frame, const PngOptions& options, std::vector<std::uint8_t>* out,
                 std::string* error);
 
-// Writes the screen as an indexed PNG (16 colours through the palette, 6-bit -> 8-bit),
+// Writes the frame as an indexed PNG (16 colours through the palette, 6-bit -> 8-bit),
 // beside `path` first and then renamed into place; on failure returns false with the reason
 // in *error and leaves no file.
-bool write_png(const pc::Screen& screen, const std::string& path, const PngOptions& options,
+bool write_png(const pc::Frame& frame, const std::string& path, const PngOptions& options,
                std::string* error);
 
-}  // namespace exporter
+}  // namespace image

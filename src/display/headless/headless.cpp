@@ -1,0 +1,53 @@
+#include "display/headless/headless.h"
+
+namespace display {
+
+Headless::Headless(std::string_view keys, bool detected) : detected_(detected) { type(keys); }
+
+void Headless::type(std::string_view keys) {
+  for (char c : keys) script_.push_back(static_cast<unsigned char>(c));
+}
+
+void Headless::press_nochar() { script_.push_back(pc::kNoChar); }
+
+void Headless::close(int status) {
+  script_.push_back(kClose);
+  script_.push_back(status);
+}
+
+std::size_t Headless::keys_left() const {
+  std::size_t n = 0;
+  for (std::size_t i = next_; i < script_.size(); ++i, ++n)
+    if (script_[i] == kClose) ++i;
+  return n;
+}
+
+bool Headless::start() {
+  if (!detected_) return false;
+  started_ = true;
+  ++starts_;
+  return true;
+}
+
+void Headless::stop() { started_ = false; }
+
+void Headless::present(const pc::Frame& frame) {
+  ++presents_;
+  if (on_present) on_present(frame);
+}
+
+void Headless::wait(pc::Keyboard& kb, int timeout_ms) {
+  if (next_ == script_.size()) {
+    kb.end();
+  } else if (script_[next_] == kClose) {
+    kb.push_exit(script_[next_ + 1]);
+    next_ += 2;
+  } else {
+    kb.push(script_[next_++]);
+  }
+  if (timeout_ms > 0) clock_ms_ += static_cast<std::uint64_t>(timeout_ms);
+}
+
+void Headless::tone(int hz) { tones_.emplace_back(clock_ms_, hz); }
+
+}  // namespace display

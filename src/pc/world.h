@@ -1,0 +1,47 @@
+// The world window's state as a run of the program keeps it: the map from world coordinates to
+// pixels, the pen, and who observes the world-level calls. It is plain data here, so that the
+// machine can own it without knowing the drawing layer; drawing/world.h gives it its meaning
+// and its calls (f_window, f_line, ...).
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+// Observes the world-level calls without changing what is drawn. Each call is reported before
+// it draws.
+class Recorder {
+ public:
+  virtual ~Recorder() = default;
+  virtual void window(double kx0, double ky0, double kx1, double ky1) = 0;
+  virtual void putpixel(double x, double y, int color) = 0;
+  // f_line; color is the drawing colour it is drawn in.
+  virtual void line(double x0, double y0, double x1, double y1, int color) = 0;
+  // f_lineto from the pen (x0, y0) to (x1, y1).
+  virtual void lineto(double x0, double y0, double x1, double y1, int color) = 0;
+};
+
+// The shared names of the drawing layer, all 0 at program start. The pen keeps its value from
+// one figure to the next.
+struct World {
+  double lx = 0;   // pixels per world unit in x
+  double ly = 0;   // pixels per world unit in y (negative when world y grows upward)
+  double xto = 0;  // pen: world point at the end of the last segment drawn
+  double yto = 0;
+  double ax = 0;                 // kx0 * lx
+  double ay = 0;                 // ky0 * ly
+  Recorder* recorder = nullptr;  // none: the calls cost nothing extra
+};
+
+// The one world-to-pixel map, for one axis: T(v * scale - offset), the product and difference
+// taken in extended precision and T truncating toward zero. `ok` is false when the value
+// cannot be truncated to a 64-bit integer (infinite, NaN, magnitude 2^63 or more).
+// The pixel is the truncation with only its low 16 bits kept, taken as signed.
+struct Mapped {
+  bool ok = false;
+  long double value = 0;   // v * scale - offset, before truncation
+  std::int64_t whole = 0;  // its truncation toward zero
+  int pixel = 0;           // the truncation reduced to a signed 16-bit value
+};
+Mapped map_axis(double v, double scale, double offset);
+
+}  // namespace pc
