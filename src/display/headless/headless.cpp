@@ -17,8 +17,13 @@ void Headless::close(int status) {
 
 std::size_t Headless::keys_left() const {
   std::size_t n = 0;
-  for (std::size_t i = next_; i < script_.size(); ++i, ++n)
-    if (script_[i] == kClose) ++i;
+  for (std::size_t i = next_; i < script_.size(); ++i) {
+    if (script_[i] == kClose) {
+      ++i;  // its status
+    } else {
+      ++n;
+    }
+  }
   return n;
 }
 

@@ -40,7 +40,7 @@ class Headless : public pc::Display {
   bool started() const { return started_; }
   int starts() const { return starts_; }
   int presents() const { return presents_; }
-  std::size_t keys_left() const;  // scripted keys not yet handed over
+  std::size_t keys_left() const;  // scripted keys not yet handed over (a close is no key)
   const std::vector<std::pair<std::uint64_t, int>>& tones() const { return tones_; }  // (ms, hz)
 
  private:
