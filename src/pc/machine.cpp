@@ -1,5 +1,6 @@
 #include "pc/machine.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,14 +13,33 @@ namespace {
 
 Machine* current = nullptr;
 
+// Every glyph row as the console draws it, eight colour indices in one word, so that a cell
+// is checked against its character with 16 comparisons.
+using GlyphRows = std::array<std::array<std::uint64_t, kCellH>, 256>;
+
+const GlyphRows& glyph_rows() {
+  static const GlyphRows rows = [] {
+    GlyphRows t{};
+    for (int ch = 0; ch < 256; ++ch)
+      for (int r = 0; r < kCellH; ++r) {
+        std::uint8_t px[kCellW];
+        for (int c = 0; c < kCellW; ++c)
+          px[c] = (kFont8x16[ch][r] & (0x80 >> c)) ? kTextColor : kPaperColor;
+        std::memcpy(&t[ch][r], px, sizeof px);
+      }
+    return t;
+  }();
+  return rows;
+}
+
 // Whether the pixels of cell (col, row) are exactly the glyph of ch in the text colour on the
 // paper colour, as the console draws it.
 bool cell_shows(const Screen& s, int col, int row, std::uint8_t ch) {
-  const auto& glyph = kFont8x16[ch];
+  const auto& want = glyph_rows()[ch];
   for (int r = 0; r < kCellH; ++r) {
-    const std::uint8_t* p = &s.pixels[(row * kCellH + r) * Screen::kWidth + col * kCellW];
-    for (int c = 0; c < kCellW; ++c)
-      if (p[c] != ((glyph[r] & (0x80 >> c)) ? kTextColor : kPaperColor)) return false;
+    std::uint64_t got;
+    std::memcpy(&got, &s.pixels[(row * kCellH + r) * Screen::kWidth + col * kCellW], sizeof got);
+    if (got != want[r]) return false;
   }
   return true;
 }
