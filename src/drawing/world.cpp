@@ -45,14 +45,10 @@ void f_window(double kx0, double ky0, double kx1, double ky1) {
   if (w.recorder) w.recorder->window(kx0, ky0, kx1, ky1);
   // The scale of a window of zero width or height is a division by zero: a floating-point
   // fault, as on the platform whose floating-point unit traps it.
-  if (kx1 == kx0 || ky1 == ky0)
+  if (!pc::set_window(w, kx0, ky0, kx1, ky1))
     throw pc::FloatingPointFault(
         "floating-point error: division by zero (a world window of zero "
         "width or height)");
-  w.lx = 640 / (kx1 - kx0);
-  w.ly = 480 / (ky1 - ky0);
-  w.ax = kx0 * w.lx;
-  w.ay = ky0 * w.ly;
 }
 
 void f_putpixel(double kx0, double ky0, int color) {

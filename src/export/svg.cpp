@@ -32,18 +32,12 @@ Axis map_axis(double v, double scale, double offset) {
 
 // The map in force, as f_window sets it; all zero before the first window, as at start.
 struct Map {
-  double lx = 0, ly = 0, ax = 0, ay = 0;
+  pc::World world;
 
-  void window(const Call& c) {
-    // f_window faults on a window of zero size before it changes the map.
-    if (c.x1 == c.x0 || c.y1 == c.y0) return;
-    lx = 640 / (c.x1 - c.x0);
-    ly = 480 / (c.y1 - c.y0);
-    ax = c.x0 * lx;
-    ay = c.y0 * ly;
-  }
-  Axis x(double v) const { return map_axis(v, lx, ax); }
-  Axis y(double v) const { return map_axis(v, ly, ay); }
+  // f_window faults on a window of zero size before it changes the map.
+  void window(const Call& c) { pc::set_window(world, c.x0, c.y0, c.x1, c.y1); }
+  Axis x(double v) const { return map_axis(v, world.lx, world.ax); }
+  Axis y(double v) const { return map_axis(v, world.ly, world.ay); }
 };
 
 // A coordinate in user units to a thousandth of a pixel, without trailing zeros.

@@ -112,7 +112,7 @@ bool read_line() {
   c.pos = 0;
   for (;;) {
     show_cursor(true);
-    m.screen.touch();
+    m.changed();
     if (!wait_key()) {
       show_cursor(false);
       if (c.line.empty()) return false;
@@ -138,7 +138,7 @@ bool read_line() {
     put(static_cast<char>(k));
   }
   show_cursor(false);
-  m.screen.touch();
+  m.changed();
   return true;
 }
 
@@ -166,7 +166,7 @@ void console_write(std::string_view text) {
     return;
   }
   for (char ch : text) put(ch);
-  m.screen.touch();
+  m.changed();
 }
 
 bool kbhit() {

@@ -96,7 +96,7 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
     m.screen.slot[i] = static_cast<std::uint8_t>(i);
   }
   m.con = pc::ConsoleState{};
-  m.screen.touch();
+  m.changed();
 }
 
 int graphresult() {
@@ -138,7 +138,7 @@ void closegraph() {
 
 void clearviewport() {
   M().screen.pixels.fill(0);
-  M().screen.touch();
+  M().changed();
 }
 
 void setrgbpalette(int reg, int red, int green, int blue) {
@@ -148,7 +148,7 @@ void setrgbpalette(int reg, int red, int green, int blue) {
   }
   M().screen.reg[reg] = {static_cast<std::uint8_t>(red & 63), static_cast<std::uint8_t>(green & 63),
                          static_cast<std::uint8_t>(blue & 63)};
-  M().screen.touch();
+  M().changed();
 }
 
 void setpalette(int index, int reg) {
@@ -157,17 +157,17 @@ void setpalette(int index, int reg) {
     return;
   }
   M().screen.slot[index] = static_cast<std::uint8_t>(reg);
-  M().screen.touch();
+  M().changed();
 }
 
 void putpixel(int x, int y, int color) {
   plot(i16(x), i16(y), color);
-  M().screen.touch();
+  M().changed();
 }
 
 void line(int x1, int y1, int x2, int y2) {
   raster_line(i16(x1), i16(y1), i16(x2), i16(y2), M().gfx.color);
-  M().screen.touch();
+  M().changed();
 }
 
 void setcolor(int color) { M().gfx.color = color & 15; }
@@ -184,7 +184,7 @@ void setfillstyle(int pattern, int color) {
 
 void bar(int left, int top, int right, int bottom) {
   fill_rect(i16(left), i16(top), i16(right), i16(bottom), fill_index());
-  M().screen.touch();
+  M().changed();
 }
 
 void rectangle(int left, int top, int right, int bottom) {
@@ -205,7 +205,7 @@ void outtextxy(int x, int y, const char* text) {
       for (int c = 0; c < 8; ++c)
         if (glyph[r] & (0x80 >> c)) plot(x + c, y + r, color);
   }
-  M().screen.touch();
+  M().changed();
 }
 
 void pieslice(int x, int y, int stangle, int endangle, int radius) {
@@ -260,7 +260,7 @@ void pieslice(int x, int y, int stangle, int endangle, int radius) {
       raster_line(x, y, ex, ey, m.gfx.color);
     }
   }
-  m.screen.touch();
+  m.changed();
 }
 
 void floodfill(int x, int y, int border) {
@@ -292,5 +292,5 @@ void floodfill(int x, int y, int border) {
       for (int i = l; i <= r; ++i)
         if (open(i, ny) && (i == l || !open(i - 1, ny))) stack.emplace_back(i, ny);
   }
-  s.touch();
+  M().changed();
 }

@@ -79,6 +79,10 @@ class Machine {
   bool open_display();
   void close_display();
 
+  // Every graphics operation and console write ends here, once, after it changed the screen:
+  // the screen's generation grows, and the next wait presents it.
+  void changed() { screen.touch(); }
+
   // Where keys come from and time is kept now: the graphics display, else the text input.
   Input* input() const { return display_ ? static_cast<Input*>(display_) : desc_.text_input; }
   // Presents the published frame if the screen changed since the last present. Every wait

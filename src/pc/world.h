@@ -32,6 +32,11 @@ struct World {
   Recorder* recorder = nullptr;  // none: the calls cost nothing extra
 };
 
+// Sets the map so that (kx0, ky0) lands on the top left corner of the screen and (kx1, ky1) on
+// pixel (640, 480): lx = 640 / (kx1 - kx0), ax = kx0 * lx, likewise for y. A window of zero
+// width or height has no map: false, and w is left alone.
+bool set_window(World& w, double kx0, double ky0, double kx1, double ky1);
+
 // The one world-to-pixel map, for one axis: T(v * scale - offset), the product and difference
 // taken in extended precision and T truncating toward zero. `ok` is false when the value
 // cannot be truncated to a 64-bit integer (infinite, NaN, magnitude 2^63 or more).
