@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_machine.h"
+#include "gallery/gallery.h"
 #include "pc/graphics.h"
 
 namespace {
@@ -19,6 +20,15 @@ void BM_line_mostly_offscreen(benchmark::State& state) {
   for (auto _ : state) line(-30000, -20000, 30000, 20000);
 }
 BENCHMARK(BM_line_mostly_offscreen);
+
+// What the machine does before a display presents: the frame from the screen and the console,
+// here with the menu's text on the screen.
+void BM_publish_frame(benchmark::State& state) {
+  Bench b;
+  init_f();
+  for (auto _ : state) benchmark::DoNotOptimize(b.machine.publish().generation);
+}
+BENCHMARK(BM_publish_frame);
 
 void BM_clearviewport(benchmark::State& state) {
   Bench b;

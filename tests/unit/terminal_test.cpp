@@ -92,8 +92,8 @@ TEST(TerminalKeys, FlushEndsALoneEscapeAndDropsAnUnfinishedAnswer) {
   EXPECT_EQ(out, (std::vector<KeyEvent>{kNo, ch('5')}));
 }
 
-// The console text of the screen, read back cell by cell.
-TEST(TerminalText, ReadsTheConsoleTextBackFromThePixels) {
+// The console text of the frame, cell by cell.
+TEST(TerminalText, ReadsTheConsoleTextFromTheFrame) {
   test::Session s;
   s.open();
   gotoxy(3, 2);
@@ -130,6 +130,21 @@ TEST(TerminalText, CellsThatAreNoGlyphAreGraphics) {
   EXPECT_TRUE(t.read(s.frame()));
   EXPECT_EQ(t.at(1, 0), (TextCell{CellKind::text, 'B'}));
   EXPECT_EQ(t.at(2, 0).kind, CellKind::blank);
+}
+
+// Only what the console wrote is text: the same glyph drawn pixel by pixel is a picture.
+TEST(TerminalText, GlyphsThatGraphicsDrewAreNoText) {
+  test::Session s;
+  s.open();
+  console_write("A");
+  for (int r = 0; r < 16; ++r)
+    for (int c = 0; c < 8; ++c) putpixel(8 + c, r, s.screen().at(c, r));  // a copy in cell 1
+  for (int r = 0; r < 16; ++r)
+    for (int c = 0; c < 8; ++c) ASSERT_EQ(s.screen().at(8 + c, r), s.screen().at(c, r));
+  TextReader t;
+  t.read(s.frame());
+  EXPECT_EQ(t.at(0, 0), (TextCell{CellKind::text, 'A'}));
+  EXPECT_EQ(t.at(1, 0).kind, CellKind::graphic);
 }
 
 TEST(TerminalText, RunsGoFromTextToTextAcrossBlanksButNotAcrossGraphics) {
