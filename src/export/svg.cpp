@@ -196,11 +196,23 @@ class Builder {
 }  // namespace
 
 std::string encode_svg(std::span<const drawing::Call> calls, const pc::Screen& screen,
-                       const SvgOptions& options) {
+                       const SvgOptions& options, const std::optional<SvgIcon>& icon) {
+  std::string width = "640", height = "480", view = "0 0 640 480", stroke = "1";
+  std::string background = "width=\"640\" height=\"480\"";
+  if (icon) {
+    const Square* sq = &icon->square;
+    width = height = std::to_string(icon->size);
+    const std::string x = std::to_string(sq->x), y = std::to_string(sq->y);
+    const std::string side = std::to_string(sq->side);
+    view = x + ' ' + y + ' ' + side + ' ' + side;
+    stroke = number(sq->side / 128.0);
+    background = "x=\"" + x + "\" y=\"" + y + "\" width=\"" + side + "\" height=\"" + side +
+                 "\" rx=\"" + number(sq->side * 3 / 32.0) + "\"";
+  }
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"640\" height=\"480\" "
-      "viewBox=\"0 0 640 480\">\n";
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+      width + "\" height=\"" + height + "\" viewBox=\"" + view + "\">\n";
   out += "<title>" + escape(options.title) + "</title>\n";
   out += "<desc>";
   for (std::size_t i = 0; i < options.text.size(); ++i) {
@@ -208,9 +220,9 @@ std::string encode_svg(std::span<const drawing::Call> calls, const pc::Screen& s
     out += escape(options.text[i].first) + ": " + escape(options.text[i].second);
   }
   out += "</desc>\n";
-  out += "<rect width=\"640\" height=\"480\" fill=\"" + hex(screen, 0) + "\"/>\n";
-  out +=
-      "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\" stroke-linejoin=\"round\">\n";
+  out += "<rect " + background + " fill=\"" + hex(screen, 0) + "\"/>\n";
+  out += "<g fill=\"none\" stroke-width=\"" + stroke +
+         "\" stroke-linecap=\"square\" stroke-linejoin=\"round\">\n";
   Builder b(screen, &out);
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const Call& c = calls[i];
@@ -243,8 +255,9 @@ std::string encode_svg(std::span<const drawing::Call> calls, const pc::Screen& s
 }
 
 bool write_svg(std::span<const drawing::Call> calls, const pc::Screen& screen,
-               const std::string& path, const SvgOptions& options, std::string* error) {
-  return image::write_file(path, encode_svg(calls, screen, options), error);
+               const std::string& path, const SvgOptions& options, std::string* error,
+               const std::optional<SvgIcon>& icon) {
+  return image::write_file(path, encode_svg(calls, screen, options, icon), error);
 }
 
 }  // namespace exporter

@@ -19,12 +19,14 @@
 // - Paint order is call order, so what the screen overdraws the SVG overdraws too.
 // Colours are the screen's: index i shows Screen::rgb8(i).
 #pragma once
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "drawing/call_log.h"
+#include "export/icon.h"
 #include "pc/screen.h"
 
 namespace exporter {
@@ -35,15 +37,26 @@ struct SvgOptions {
   std::vector<std::pair<std::string, std::string>> text;
 };
 
+// An icon instead of the screen: the viewBox is this square of the screen (in pixels), the
+// document `size` pixels wide and high, the background a tile with rounded corners of a radius
+// of 3/32 of the side, and lines a 128th of the side wide, so that they stay visible when the
+// icon is shown small.
+struct SvgIcon {
+  Square square;
+  int size = 0;
+};
+
 // The SVG document. The map before the first window call is the one of program start, all
 // zero, under which every point lands on pixel (0, 0). A point whose mapped value is not
 // finite is left out.
 std::string encode_svg(std::span<const drawing::Call> calls, const pc::Screen& screen,
-                       const SvgOptions& options);
+                       const SvgOptions& options,
+                       const std::optional<SvgIcon>& icon = std::nullopt);
 
 // Writes encode_svg's document beside `path` and renames it into place; on failure returns
 // false with the reason in *error and leaves no file.
 bool write_svg(std::span<const drawing::Call> calls, const pc::Screen& screen,
-               const std::string& path, const SvgOptions& options, std::string* error);
+               const std::string& path, const SvgOptions& options, std::string* error,
+               const std::optional<SvgIcon>& icon = std::nullopt);
 
 }  // namespace exporter

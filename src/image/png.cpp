@@ -99,6 +99,56 @@ bool encode(const pc::Frame& frame, int scale, png_colorp palette, png_textp tex
   return true;
 }
 
+// The text chunks for libpng, pointing into `facts`; false with the reason for a bad keyword
+// or a NUL in a text.
+bool text_chunks(const std::vector<std::pair<std::string, std::string>>& facts,
+                 std::vector<png_text>* text, std::string* error) {
+  text->assign(facts.size(), png_text{});
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    const auto& [key, value] = facts[i];
+    if (!valid_keyword(key)) {
+      fail(error, "not a PNG text keyword: \"" + key + "\"");
+      return false;
+    }
+    if (value.find('\0') != std::string::npos) {
+      fail(error, "the text of \"" + key + "\" holds a NUL character");
+      return false;
+    }
+    png_text& t = (*text)[i];
+    // Plain ASCII goes in tEXt, anything else in iTXt, which is UTF-8.
+    t.compression = ascii(value) ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
+    t.key = const_cast<char*>(key.c_str());
+    t.text = const_cast<char*>(value.c_str());
+    t.text_length = value.size();
+  }
+  return true;
+}
+
+// The libpng part of an RGBA picture, `rows` holding it packed as R, G, B, A bytes.
+bool encode_rgba(int width, int height, png_bytepp rows, png_textp text, int ntext, Sink* sink) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, on_error, on_warning);
+  if (!png) {
+    std::snprintf(sink->message, sizeof sink->message, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    if (!sink->message[0]) std::snprintf(sink->message, sizeof sink->message, "out of memory");
+    return false;
+  }
+  png_set_write_fn(png, sink, on_write, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (ntext > 0) png_set_text(png, info, text, ntext);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 }  // namespace
 
 bool encode_png(const pc::Frame& frame, const PngOptions& options, std::vector<std::uint8_t>* out,
@@ -109,24 +159,8 @@ bool encode_png(const pc::Frame& frame, const PngOptions& options, std::vector<s
                     std::to_string(options.scale));
     return false;
   }
-  std::vector<png_text> text(options.text.size());
-  for (std::size_t i = 0; i < options.text.size(); ++i) {
-    const auto& [key, value] = options.text[i];
-    if (!valid_keyword(key)) {
-      fail(error, "not a PNG text keyword: \"" + key + "\"");
-      return false;
-    }
-    if (value.find('\0') != std::string::npos) {
-      fail(error, "the text of \"" + key + "\" holds a NUL character");
-      return false;
-    }
-    text[i] = {};
-    // Plain ASCII goes in tEXt, anything else in iTXt, which is UTF-8.
-    text[i].compression = ascii(value) ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
-    text[i].key = const_cast<char*>(key.c_str());
-    text[i].text = const_cast<char*>(value.c_str());
-    text[i].text_length = value.size();
-  }
+  std::vector<png_text> text;
+  if (!text_chunks(options.text, &text, error)) return false;
   std::array<png_color, 16> palette;
   for (int i = 0; i < 16; ++i) {
     const pc::Rgb8 c = frame.colors[i];
@@ -147,6 +181,43 @@ bool write_png(const pc::Frame& frame, const std::string& path, const PngOptions
                std::string* error) {
   std::vector<std::uint8_t> bytes;
   return encode_png(frame, options, &bytes, error) &&
+         write_file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
+}
+
+bool encode_rgba_png(int width, int height, std::span<const std::uint32_t> argb,
+                     const std::vector<std::pair<std::string, std::string>>& facts,
+                     std::vector<std::uint8_t>* out, std::string* error) {
+  out->clear();
+  if (width < 1 || height < 1 || argb.size() != static_cast<std::size_t>(width) * height) {
+    fail(error, "not a picture of " + std::to_string(width) + " x " + std::to_string(height));
+    return false;
+  }
+  std::vector<png_text> text;
+  if (!text_chunks(facts, &text, error)) return false;
+  std::vector<png_byte> bytes(argb.size() * 4);
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    const std::uint32_t p = argb[i];
+    bytes[4 * i] = static_cast<png_byte>(p >> 16);
+    bytes[4 * i + 1] = static_cast<png_byte>(p >> 8);
+    bytes[4 * i + 2] = static_cast<png_byte>(p);
+    bytes[4 * i + 3] = static_cast<png_byte>(p >> 24);
+  }
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) rows[y] = bytes.data() + std::size_t{4} * width * y;
+  Sink sink{out, {}};
+  if (!encode_rgba(width, height, rows.data(), text.data(), static_cast<int>(text.size()), &sink)) {
+    out->clear();
+    fail(error, std::string("PNG encoding failed: ") + sink.message);
+    return false;
+  }
+  return true;
+}
+
+bool write_rgba_png(int width, int height, std::span<const std::uint32_t> argb,
+                    const std::vector<std::pair<std::string, std::string>>& facts,
+                    const std::string& path, std::string* error) {
+  std::vector<std::uint8_t> bytes;
+  return encode_rgba_png(width, height, argb, facts, &bytes, error) &&
          write_file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error);
 }
 

@@ -7,6 +7,7 @@
 // to write_file (image/file.h), which puts them beside the path and renames them into place.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,5 +36,18 @@ bool encode_png(const pc::Frame& frame, const PngOptions& options, std::vector<s
 // in *error and leaves no file.
 bool write_png(const pc::Frame& frame, const std::string& path, const PngOptions& options,
                std::string* error);
+
+// A picture in true colour with alpha, such as an icon (export/icon.h): width x height pixels
+// 0xAARRGGBB, row-major, as an 8-bit RGBA PNG with the text chunks `facts` (as
+// PngOptions::text). A size that does not match the pixels, or a bad keyword, gives false with
+// the reason in *error and leaves *out empty.
+bool encode_rgba_png(int width, int height, std::span<const std::uint32_t> argb,
+                     const std::vector<std::pair<std::string, std::string>>& facts,
+                     std::vector<std::uint8_t>* out, std::string* error);
+
+// encode_rgba_png's bytes written beside `path` and renamed into place, as write_png does.
+bool write_rgba_png(int width, int height, std::span<const std::uint32_t> argb,
+                    const std::vector<std::pair<std::string, std::string>>& facts,
+                    const std::string& path, std::string* error);
 
 }  // namespace image

@@ -94,6 +94,12 @@ koch a.png --scale
 --all dir koch
 --list koch
 --help=yes
+--icon 15 sier a.png
+--icon 1025 sier a.png
+--icon big sier a.png
+--icon 32 --scale 2 sier a.png
+--icon 32 --all dir
+--icon 32 widgets a.png
 EOF
 [[ -z $(files .) ]] || fail "bad command lines left files: $(files .)"
 
@@ -168,6 +174,17 @@ expect 2 widgets sheet.svg
 expect 2 --palette grey widgets grey.png
 [[ $(files .) == "$(printf './sheet.png\n./sheet2.png')" ]] || fail "widgets left: $(files .)"
 rm -f sheet.png sheet2.png
+
+# ---- Icons: a square of the given size, as true-colour PNG or as SVG -----------------------
+
+for size in 16 48 256; do
+  expect 0 --icon "$size" sier "icon$size.png" && [[ $(png_size "icon$size.png") == "$size $size" ]] ||
+    fail "--icon $size: $(png_size "icon$size.png")"
+done
+# Colour type 6: RGBA, 8 bits a channel.
+[[ $(od -An -tu1 -j24 -N2 icon16.png | tr -s ' ') == " 8 6" ]] || fail "--icon: not an 8-bit RGBA PNG"
+expect 0 --icon 128 sier icon.svg && grep -q '<svg [^>]*width="128" height="128" viewBox="' icon.svg ||
+  fail "--icon 128 .svg: $(head -c 300 icon.svg)"
 
 # ---- --seed makes a random figure again ----------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "drawing/grafica.h"
 #include "drawing/sheet.h"
 #include "drawing/world.h"
+#include "export/icon.h"
 #include "export/render.h"
 #include "export/svg.h"
 #include "figures/figures.h"
@@ -41,10 +42,10 @@ using exporter::Palette;
 
 // ---- Reading back ------------------------------------------------------------------------
 
-// What libpng reads from a PNG file, one byte per pixel whatever the bit depth.
+// What libpng reads from a PNG file, one byte per pixel and channel whatever the bit depth.
 struct Decoded {
   png_uint_32 width = 0, height = 0;
-  int bit_depth = 0, color_type = 0;
+  int bit_depth = 0, color_type = 0, channels = 1;
   std::vector<pc::Rgb8> palette;
   std::vector<std::uint8_t> pixels;
   std::vector<std::pair<std::string, std::string>> text;
@@ -92,8 +93,10 @@ bool decode_into(Source* src) {
       d.palette.push_back({plte[i].red, plte[i].green, plte[i].blue});
   png_set_packing(png);  // 4-bit indices to one byte each
   png_read_update_info(png, info);
-  d.pixels.resize(static_cast<std::size_t>(d.width) * d.height);
-  for (png_uint_32 y = 0; y < d.height; ++y) png_read_row(png, &d.pixels[y * d.width], nullptr);
+  d.channels = png_get_channels(png, info);
+  const std::size_t row = png_get_rowbytes(png, info);
+  d.pixels.resize(row * d.height);
+  for (png_uint_32 y = 0; y < d.height; ++y) png_read_row(png, &d.pixels[y * row], nullptr);
   png_read_end(png, info);
   png_textp text = nullptr;
   const int n = png_get_text(png, info, &text, nullptr);
@@ -466,6 +469,167 @@ TEST(SvgWriter, LeavesOutPointsThatCannotBeMapped) {
   ASSERT_TRUE(doc.well_formed) << doc.error;
   const std::vector<Painted> expected = {{"M2 3h1v1h-1z", hex(shown(palette_screen(), 15)), ""}};
   EXPECT_EQ(painted(doc), expected);
+}
+
+// ---- Icons -------------------------------------------------------------------------------
+
+struct SquareCase {
+  const char* what;
+  std::vector<std::pair<int, int>> lit;
+  exporter::Square square;
+};
+
+void PrintTo(const SquareCase& c, std::ostream* os) { *os << c.what; }
+
+}  // namespace
+
+namespace exporter {
+void PrintTo(const Square& q, std::ostream* os) {
+  *os << "{" << q.x << ", " << q.y << ", " << q.side << "}";
+}
+}  // namespace exporter
+
+namespace {
+
+class LitSquare : public ::testing::TestWithParam<SquareCase> {};
+
+TEST_P(LitSquare, IsCentredWithASixteenthAround) {
+  pc::Screen s;
+  for (const auto& [x, y] : GetParam().lit) s.set(x, y, 9);
+  EXPECT_EQ(exporter::lit_square(s), GetParam().square);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, LitSquare,
+    ::testing::Values(
+        // 31 x 21 pixels: 33 with a pixel around, 6 more rows above than the box has.
+        SquareCase{"a wide box", {{100, 50}, {130, 70}, {110, 60}}, {99, 44, 33}},
+        SquareCase{"a tall box", {{300, 100}, {340, 259}}, {231, 90, 180}},
+        SquareCase{"one pixel in the corner", {{0, 0}}, {-1, -1, 3}},
+        SquareCase{"the whole screen", {{0, 0}, {639, 479}}, {-40, -120, 720}},
+        SquareCase{"nothing lit", {}, {80, 0, 480}}));
+
+// Pixel (x, y) of a size-wide icon.
+std::uint32_t at(const std::vector<std::uint32_t>& icon, int size, int x, int y) {
+  return icon[static_cast<std::size_t>(y) * size + x];
+}
+
+// A screen whose colour 15 shows as 0xFF0055.
+pc::Screen icon_screen() {
+  pc::Screen s;
+  s.reg[15] = {63, 0, 21};
+  s.slot[15] = 15;
+  return s;
+}
+
+TEST(Icon, ALineLightsItsBlocksAndAPointOnlyFaintly) {
+  pc::Screen s = icon_screen();
+  // A column at x = 5 of the square at (40, 10): icon column 2 at 2 x 2 screen pixels each.
+  for (int y = 10; y < 42; ++y) s.set(45, y, 15);
+  s.set(40 + 20, 10 + 9, 15);   // alone in block (10, 4)
+  s.set(40 + 31, 10 + 31, 15);  // the square's last pixel: block (15, 15)
+  const auto icon = exporter::icon_pixels(s, {40, 10, 32}, 16);
+  ASSERT_EQ(icon.size(), 256u);
+  for (int y = 2; y < 14; ++y) {
+    EXPECT_EQ(at(icon, 16, 2, y), 0xFFFF0055u) << "row " << y;
+    EXPECT_EQ(at(icon, 16, 1, y), 0xFF000000u) << "row " << y;
+    EXPECT_EQ(at(icon, 16, 3, y), 0xFF000000u) << "row " << y;
+  }
+  EXPECT_EQ(at(icon, 16, 10, 4), 0xFF80002Bu);  // half strength: one pixel of a block of side 2
+  EXPECT_EQ(at(icon, 16, 4, 10), 0xFF000000u);  // not transposed
+  EXPECT_EQ(at(icon, 16, 15, 15) & 0xFFFFFFu, 0x80002Bu);
+}
+
+TEST(Icon, AreasPastTheScreenAreBlackAndASmallSquareGrowsWithoutGaps) {
+  pc::Screen s = icon_screen();
+  s.set(0, 0, 15);
+  // The square from (-4, -4), 8 wide: screen pixel (0, 0) is its (4, 4), icon pixels 8 and 9.
+  const auto icon = exporter::icon_pixels(s, {-4, -4, 8}, 16);
+  ASSERT_EQ(icon.size(), 256u);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool lit = (x == 8 || x == 9) && (y == 8 || y == 9);
+      if (x > 1 && x < 14 && y > 1 && y < 14) {
+        EXPECT_EQ(at(icon, 16, x, y), lit ? 0xFFFF0055u : 0xFF000000u) << x << ", " << y;
+      }
+    }
+}
+
+TEST(Icon, HasRoundedCornersAndOnlyItsSizes) {
+  const pc::Screen s = icon_screen();
+  // A radius of 6 pixels at 64: the corner pixel is outside, the middle of each edge inside,
+  // and the four corners alike.
+  const auto icon = exporter::icon_pixels(s, {0, 0, 480}, 64);
+  ASSERT_EQ(icon.size(), 64u * 64u);
+  const auto alpha = [&](int x, int y) { return at(icon, 64, x, y) >> 24; };
+  EXPECT_EQ(alpha(0, 0), 0u);
+  EXPECT_EQ(alpha(2, 2), 255u);
+  for (const auto& [x, y] : {std::pair{1, 1}, {1, 2}, {0, 4}}) {
+    EXPECT_GT(alpha(x, y), 0u) << x << ", " << y << " lies on the arc";
+    EXPECT_LT(alpha(x, y), 255u) << x << ", " << y << " lies on the arc";
+  }
+  for (const auto& [x, y] : {std::pair{32, 0}, {0, 32}, {63, 32}, {32, 63}, {6, 0}})
+    EXPECT_EQ(alpha(x, y), 255u) << x << ", " << y;
+  for (const auto& [x, y] : {std::pair{1, 2}, {2, 1}, {0, 5}})
+    EXPECT_EQ(alpha(x, y), alpha(63 - x, y)) << x << ", " << y;
+  for (const auto& [x, y] : {std::pair{1, 2}, {2, 1}, {0, 5}})
+    EXPECT_EQ(alpha(x, y), alpha(x, 63 - y)) << x << ", " << y;
+  EXPECT_TRUE(exporter::icon_pixels(s, {0, 0, 480}, 15).empty());
+  EXPECT_TRUE(exporter::icon_pixels(s, {0, 0, 480}, 1025).empty());
+  EXPECT_TRUE(exporter::icon_pixels(s, {0, 0, 0}, 16).empty());
+}
+
+TEST(Icon, RgbaPngReadsBackAsItsPixelsAndText) {
+  std::vector<std::uint32_t> argb(5 * 3);
+  for (std::size_t i = 0; i < argb.size(); ++i)
+    argb[i] = static_cast<std::uint32_t>(i * 17) << 24 | 0x102030u * static_cast<std::uint32_t>(i);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(image::encode_rgba_png(5, 3, argb, {{"Title", "Icon"}}, &bytes, &error)) << error;
+  const Decoded d = decode(bytes);
+  ASSERT_EQ(d.width, 5u);
+  ASSERT_EQ(d.height, 3u);
+  EXPECT_EQ(d.color_type, PNG_COLOR_TYPE_RGB_ALPHA);
+  ASSERT_EQ(d.channels, 4);
+  ASSERT_EQ(d.pixels.size(), argb.size() * 4);
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    const std::uint32_t p = argb[i];
+    const std::vector<std::uint8_t> want = {
+        static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+        static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
+    EXPECT_EQ(std::vector<std::uint8_t>(d.pixels.begin() + 4 * i, d.pixels.begin() + 4 * i + 4),
+              want)
+        << "pixel " << i;
+  }
+  const std::vector<std::pair<std::string, std::string>> text = {{"Title", "Icon"}};
+  EXPECT_EQ(d.text, text);
+
+  bytes = {1, 2, 3};
+  EXPECT_FALSE(image::encode_rgba_png(4, 3, argb, {}, &bytes, &error));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_FALSE(image::encode_rgba_png(5, 3, argb, {{"", "x"}}, &bytes, &error));
+  EXPECT_FALSE(image::encode_rgba_png(0, 0, {}, {}, &bytes, &error));
+}
+
+TEST(SvgWriter, AnIconIsFramedByItsSquare) {
+  const std::vector<Call> calls = fixture_calls();
+  const Document doc = parse_xml(
+      exporter::encode_svg(calls, palette_screen(), {"t", {}}, exporter::SvgIcon{{-8, 4, 64}, 48}));
+  ASSERT_TRUE(doc.well_formed) << doc.error;
+  const Element* svg = doc.first("svg");
+  ASSERT_NE(svg, nullptr);
+  EXPECT_EQ(svg->attrs.at("viewBox"), "-8 4 64 64");
+  EXPECT_EQ(svg->attrs.at("width"), "48");
+  EXPECT_EQ(svg->attrs.at("height"), "48");
+  const Element* rect = doc.first("rect");
+  ASSERT_NE(rect, nullptr);
+  const std::map<std::string, std::string> tile = {
+      {"x", "-8"}, {"y", "4"}, {"width", "64"}, {"height", "64"}, {"rx", "6"}, {"fill", "#000000"}};
+  EXPECT_EQ(rect->attrs, tile);
+  EXPECT_EQ(doc.inherited(doc.elements.size() - 1, "stroke-width"), "0.5");
+  // The same paths as on the screen's frame.
+  EXPECT_EQ(painted(doc),
+            painted(parse_xml(exporter::encode_svg(calls, palette_screen(), {"t", {}}))));
 }
 
 // ---- Rendering ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "drawing/sheet.h"
+#include "export/icon.h"
 #include "export/render.h"
 #include "export/svg.h"
 #include "figures/figures.h"
@@ -36,6 +37,7 @@ constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "usage: vortaniq-export [options] FIGURE OUTPUT\n"
     "       vortaniq-export [options] --all DIR\n"
+    "       vortaniq-export [--seed N] [--palette NAME] --icon SIZE FIGURE OUTPUT\n"
     "       vortaniq-export [--scale K] widgets OUTPUT.png\n"
     "       vortaniq-export --list | --help | --version\n";
 
@@ -54,6 +56,9 @@ constexpr const char* kHelp =
     "                    seed gives the same file\n"
     "  --scale K         PNG only: each screen pixel becomes K x K pixels, 1 to 8 (default 1)\n"
     "  --palette NAME    standard (default), grey or red-green\n"
+    "  --icon SIZE       an icon of SIZE x SIZE pixels, 16 to 1024: the square around the\n"
+    "                    figure's lit pixels on a black tile with rounded corners; a .png\n"
+    "                    in true colour, a .svg as vectors of that nominal size\n"
     "  --list            one line per figure: menu number, routine name, menu title\n"
     "  --help            this text\n"
     "  --version         the program's version\n"
@@ -77,6 +82,7 @@ struct Options {
   std::optional<Format> format;
   std::optional<unsigned> seed;
   std::optional<int> scale;
+  std::optional<int> icon;  // --icon SIZE
   exporter::Palette palette = exporter::Palette::standard;
   std::vector<std::string> args;  // FIGURE OUTPUT
 };
@@ -155,6 +161,14 @@ Options parse(int argc, char** argv) {
         throw UsageError{"--scale must be a whole number from 1 to " +
                          std::to_string(image::kMaxScale) + ", not \"" + std::string(v) + "\""};
       o.scale = static_cast<int>(*n);
+    } else if (name == "--icon") {
+      const std::string_view v = value();
+      const auto n = decimal(v, exporter::kMaxIconSize);
+      if (!n || *n < exporter::kMinIconSize)
+        throw UsageError{
+            "--icon must be a whole number from " + std::to_string(exporter::kMinIconSize) +
+            " to " + std::to_string(exporter::kMaxIconSize) + ", not \"" + std::string(v) + "\""};
+      o.icon = static_cast<int>(*n);
     } else if (name == "--palette") {
       const std::string_view v = value();
       const auto p = exporter::parse_palette(v);
@@ -209,6 +223,19 @@ void export_figure(const figures::Figure& f, const std::string& path, Format for
   }
   const exporter::Facts facts = exporter::describe(f, o.palette, seed);
   std::string error;
+  if (o.icon) {
+    const exporter::Square square = exporter::lit_square(r.screen);
+    const exporter::SvgOptions svg{std::string(f.title), facts};
+    const bool written =
+        format == Format::png
+            ? image::write_rgba_png(*o.icon, *o.icon,
+                                    exporter::icon_pixels(r.screen, square, *o.icon), facts, path,
+                                    &error)
+            : exporter::write_svg(r.calls, r.screen, path, svg, &error,
+                                  exporter::SvgIcon{square, *o.icon});
+    if (!written) throw Failure{error};
+    return;
+  }
   const bool written =
       format == Format::png
           ? image::write_png(pc::frame_of(r.screen), path, {o.scale.value_or(1), facts}, &error)
@@ -273,6 +300,7 @@ int run(int argc, char** argv) {
   if (o.all) {
     if (!o.args.empty()) throw UsageError{"--all takes no FIGURE or OUTPUT, only its directory"};
     if (o.scale && o.format == Format::svg) throw UsageError{"--scale is for PNG files only"};
+    if (o.icon) throw UsageError{"--icon makes one icon: give it a FIGURE and an OUTPUT"};
     return export_all(o, seed);
   }
   if (o.args.size() != 2)
@@ -285,7 +313,9 @@ int run(int argc, char** argv) {
   if (o.format && o.format != format)
     throw UsageError{"--format goes with --all; the format of a single file is its extension"};
   if (o.scale && format == Format::svg) throw UsageError{"--scale is for PNG files only"};
+  if (o.scale && o.icon) throw UsageError{"--scale does not go with --icon, which has its size"};
   if (figure == "widgets") {
+    if (o.icon) throw UsageError{"--icon is for figures, not the widget sheet"};
     export_widgets(output, *format, o);
     return kOk;
   }
