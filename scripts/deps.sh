@@ -1,27 +1,37 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages vortaniq needs, and only those that are missing.
 #   scripts/deps.sh          what building and running the gallery needs
-#   scripts/deps.sh --test   that, plus what the test suite needs
+#   scripts/deps.sh --package  that, plus what building the Debian package needs
+#   scripts/deps.sh --test   all of that, plus what the test suite needs
 # It says what it installs, and uses sudo only when not run as root.
 set -euo pipefail
 
 # Building and running: compilers and CMake, the PNG and SDL2 libraries, libchafa for the
-# terminal display, and the console fonts that are embedded at build time.
+# terminal display, the console fonts that are embedded at build time, and scdoc for the
+# manual pages.
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config gzip
   libpng-dev libsdl2-dev libchafa-dev
-  console-setup-linux
+  console-setup-linux scdoc
 )
+# The Debian package: dpkg-shlibdeps (and file, which CPack runs) for its dependencies,
+# lintian to check it.
+PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # Testing: GoogleTest, Google Benchmark, clang for the second compiler, and the tools the
 # end-to-end tests drive the real program with (an X server, xdotool, xwd, tmux, and Xlib for
-# the checker that reads the window back).
+# the checker that reads the window back), the validators of the installed files (desktop
+# entry, AppStream, manual pages), and xdg-user-dir, which finds the pictures folder.
 TEST_PACKAGES=(
   clang clang-format googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps xauth tmux libexpat1-dev libx11-dev
+  desktop-file-utils appstream groff xdg-user-dirs
 )
 
 packages=("${BUILD_PACKAGES[@]}")
-if [[ "${1:-}" == "--test" ]]; then packages+=("${TEST_PACKAGES[@]}"); fi
+case "${1:-}" in
+  --package) packages+=("${PACKAGE_PACKAGES[@]}") ;;
+  --test) packages+=("${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

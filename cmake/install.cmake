@@ -1,0 +1,81 @@
+# What `cmake --install` puts under the prefix: the gallery and the export tool, the desktop
+# entry, the icon (drawn at build time by the export tool from one of the gallery's figures),
+# the AppStream entry, the manual pages (made at build time from their scdoc sources and the
+# figure list of the export tool), the bash completion of vortaniq-export, the licence and
+# the README.
+include(GNUInstallDirs)
+
+# Where the project lives on the web; the AppStream entry links to it and shows the
+# README's pictures from there.
+set(VORTANIQ_APP_ID "io.github.vortaniq.vortaniq")
+set(VORTANIQ_HOMEPAGE "https://github.com/vortaniq/vortaniq"
+    CACHE STRING "The project's home page, for the AppStream entry")
+set(VORTANIQ_PICTURES_URL "${VORTANIQ_HOMEPAGE}/raw/main/docs/figures"
+    CACHE STRING "Where the README's pictures (docs/figures) are on the web, for AppStream")
+
+install(TARGETS vortaniq RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET vortaniq-export)
+  install(TARGETS vortaniq-export RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+set(data_dir ${CMAKE_BINARY_DIR}/data)
+set(data_outputs)
+
+install(FILES data/vortaniq.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(data/vortaniq.metainfo.xml.in ${data_dir}/${VORTANIQ_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${data_dir}/${VORTANIQ_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES data/vortaniq-export.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME vortaniq-export)
+install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The icon: the Sierpinski sieve, as PNG in the sizes of the hicolor theme and as SVG.
+if(TARGET vortaniq-export)
+  set(VORTANIQ_ICON_FIGURE sier)
+  set(VORTANIQ_ICON_SIZES 16 22 24 32 48 64 128 256)
+  foreach(size ${VORTANIQ_ICON_SIZES})
+    set(icon ${data_dir}/icons/${size}x${size}/vortaniq.png)
+    add_custom_command(
+      OUTPUT ${icon}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${data_dir}/icons/${size}x${size}
+      COMMAND vortaniq-export --icon ${size} ${VORTANIQ_ICON_FIGURE} ${icon}
+      DEPENDS vortaniq-export
+      COMMENT "Drawing the ${size} x ${size} icon")
+    list(APPEND data_outputs ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  set(icon ${data_dir}/icons/scalable/vortaniq.svg)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${data_dir}/icons/scalable
+    COMMAND vortaniq-export --icon 128 ${VORTANIQ_ICON_FIGURE} ${icon}
+    DEPENDS vortaniq-export
+    COMMENT "Drawing the scalable icon")
+  list(APPEND data_outputs ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+# The manual pages, vortaniq(6) and vortaniq-export(1).
+find_program(SCDOC scdoc)
+find_program(GZIP gzip)
+if(TARGET vortaniq-export AND SCDOC AND GZIP)
+  foreach(page vortaniq.6 vortaniq-export.1)
+    string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${page})
+    set(out ${data_dir}/man/${page}.gz)
+    add_custom_command(
+      OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${data_dir}/man
+      COMMAND ${CMAKE_COMMAND} -DSCDOC=${SCDOC} -DGZIP=${GZIP} -DEXPORT=$<TARGET_FILE:vortaniq-export>
+              -DSOURCE=${CMAKE_SOURCE_DIR}/docs/man/${page}.scd -DOUTPUT=${out}
+              -P ${CMAKE_SOURCE_DIR}/cmake/manpage.cmake
+      DEPENDS vortaniq-export ${CMAKE_SOURCE_DIR}/docs/man/${page}.scd
+              ${CMAKE_SOURCE_DIR}/cmake/manpage.cmake
+      COMMENT "Making the manual page ${page}")
+    list(APPEND data_outputs ${out})
+    install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  endforeach()
+else()
+  message(WARNING "scdoc or gzip not found (scripts/deps.sh installs them): no manual pages")
+endif()
+
+add_custom_target(vortaniq_data ALL DEPENDS ${data_outputs})

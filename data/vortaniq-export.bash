@@ -1,0 +1,68 @@
+# bash completion for vortaniq-export: options, --palette and --format values, figure numbers
+# and names (asked of the program itself, so they are always its own), then .png/.svg files.
+
+_vortaniq_export() {
+  local cur prev
+  cur=${COMP_WORDS[COMP_CWORD]}
+  prev=${COMP_WORDS[COMP_CWORD - 1]}
+
+  case $prev in
+    --palette)
+      mapfile -t COMPREPLY < <(compgen -W "standard grey red-green" -- "$cur")
+      return
+      ;;
+    --format)
+      mapfile -t COMPREPLY < <(compgen -W "png svg" -- "$cur")
+      return
+      ;;
+    --scale)
+      mapfile -t COMPREPLY < <(compgen -W "1 2 3 4 5 6 7 8" -- "$cur")
+      return
+      ;;
+    --icon)
+      mapfile -t COMPREPLY < <(compgen -W "16 22 24 32 48 64 128 256 512" -- "$cur")
+      return
+      ;;
+    --seed)
+      return
+      ;;
+    --all)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+      return
+      ;;
+  esac
+
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "--all --format --seed --scale --palette --icon
+      --list --help --version" -- "$cur")
+    return
+  fi
+
+  # Which argument this is: the words before it, less options and their values.
+  local i n=0 word
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    case $word in
+      --all | --format | --seed | --scale | --palette | --icon) ((i++)) ;;
+      -*) ;;
+      *) ((n++)) ;;
+    esac
+  done
+
+  if ((n == 0)); then
+    local prog=${COMP_WORDS[0]} figures
+    type -P "$prog" >/dev/null 2>&1 || prog=vortaniq-export
+    figures=$("$prog" --list 2>/dev/null | awk '{ print $1; print $2 }')
+    mapfile -t COMPREPLY < <(compgen -W "$figures widgets" -- "$cur")
+  elif ((n == 1)); then
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=()
+    local f
+    while IFS= read -r f; do
+      [[ -d $f || ${f,,} == *.png || ${f,,} == *.svg ]] && COMPREPLY+=("$f")
+    done < <(compgen -f -- "$cur")
+  fi
+}
+
+complete -F _vortaniq_export vortaniq-export
