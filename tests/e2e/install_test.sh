@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix, and every file it puts there: exactly the expected
+# files; both programs run from the prefix; the desktop entry (desktop-file-validate), the
+# AppStream entry (appstreamcli validate --no-net), the manual pages (groff -ww, and that they
+# name every figure, option and exit status), the bash completion (sourced, and its function
+# called as bash would), the icon in its sizes, the licence, the README and the changelog.
+#   tests/e2e/install_test.sh BUILD_DIR
+set -uo pipefail
+
+build=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd)
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+ok() { echo "ok: $*"; }
+
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
+  { echo "FAIL: cmake --install: $(cat "$tmp/install.log")" >&2; exit 1; }
+
+# ---- The files ---------------------------------------------------------------------------
+
+app_id=io.github.vortaniq.vortaniq
+expected="bin/vortaniq
+bin/vortaniq-export
+share/applications/vortaniq.desktop
+share/bash-completion/completions/vortaniq-export
+share/doc/vortaniq/LICENSE
+share/doc/vortaniq/README.md
+share/doc/vortaniq/changelog.gz
+share/doc/vortaniq/copyright
+share/icons/hicolor/128x128/apps/vortaniq.png
+share/icons/hicolor/16x16/apps/vortaniq.png
+share/icons/hicolor/22x22/apps/vortaniq.png
+share/icons/hicolor/24x24/apps/vortaniq.png
+share/icons/hicolor/256x256/apps/vortaniq.png
+share/icons/hicolor/32x32/apps/vortaniq.png
+share/icons/hicolor/48x48/apps/vortaniq.png
+share/icons/hicolor/64x64/apps/vortaniq.png
+share/icons/hicolor/scalable/apps/vortaniq.svg
+share/man/man1/vortaniq-export.1.gz
+share/man/man6/vortaniq.6.gz
+share/metainfo/$app_id.metainfo.xml"
+installed=$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+[[ $installed == "$(LC_ALL=C sort <<<"$expected")" ]] ||
+  fail "installed files differ from the expected ones:
+$(diff <(LC_ALL=C sort <<<"$expected") <(echo "$installed"))"
+ok "cmake --install puts the $(wc -l <<<"$installed") expected files under the prefix"
+
+version=$("$prefix/bin/vortaniq" --version) && [[ $version =~ ^vortaniq\ ([0-9]+\.[0-9]+\.[0-9]+)$ ]] ||
+  fail "vortaniq --version from the prefix: $version"
+version=${BASH_REMATCH[1]:-}
+[[ $("$prefix/bin/vortaniq-export" --list | wc -l) == 18 ]] || fail "vortaniq-export --list from the prefix"
+ok "both programs run from the prefix (version $version)"
+
+# ---- Desktop entry and AppStream ---------------------------------------------------------
+
+desktop=$prefix/share/applications/vortaniq.desktop
+desktop-file-validate "$desktop" >"$tmp/dfv" 2>&1 || fail "desktop-file-validate: $(cat "$tmp/dfv")"
+# Two main categories (education and graphics) draw a hint, no more.
+grep -v ': hint: ' "$tmp/dfv" | grep . && fail "desktop-file-validate: $(cat "$tmp/dfv")"
+key() { sed -n "s/^$1=//p" "$desktop"; }
+[[ $(key Exec) == vortaniq && $(key Terminal) == false && $(key Icon) == vortaniq &&
+  $(key Name) == vortaniq && -n $(key Comment) ]] || fail "desktop entry: $(cat "$desktop")"
+[[ ";$(key Categories)" == *";Education;"* && ";$(key Categories)" == *";Graphics;"* ]] ||
+  fail "desktop entry categories: $(key Categories)"
+ok "the desktop entry is valid: Exec=vortaniq, no terminal, the icon, education and graphics"
+
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$tmp/asv" 2>&1 || fail "appstreamcli validate: $(cat "$tmp/asv")"
+grep -q '<launchable type="desktop-id">vortaniq.desktop</launchable>' "$metainfo" ||
+  fail "the AppStream entry does not launch vortaniq.desktop"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the AppStream entry has no MIT licence"
+grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "the AppStream entry has no content rating"
+# Each screenshot is one of the README's pictures.
+mapfile -t shots < <(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$metainfo")
+((${#shots[@]} > 0)) || fail "the AppStream entry has no screenshots"
+for s in "${shots[@]}"; do [[ -f $source_dir/docs/figures/$s ]] || fail "screenshot $s is not in docs/figures"; done
+newest=$(grep -m1 -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
+[[ $newest == "$version" ]] || fail "the AppStream entry's newest release is $newest, the program is $version"
+ok "the AppStream entry is valid, with ${#shots[@]} screenshots from docs/figures and release $newest"
+
+# ---- Manual pages ------------------------------------------------------------------------
+
+for page in man6/vortaniq.6.gz man1/vortaniq-export.1.gz; do
+  zcat "$prefix/share/man/$page" >"$tmp/page" || fail "$page is not gzip"
+  groff -ww -z -man "$tmp/page" >"$tmp/groff" 2>&1
+  [[ $? == 0 && ! -s $tmp/groff ]] || fail "groff -ww -z -man $page: $(cat "$tmp/groff")"
+  # The text as a reader sees it, for the checks below.
+  groff -man -Tutf8 -P-c -P-b -P-u "$tmp/page" 2>/dev/null | col -b >"$tmp/${page##*/}.txt"
+done
+six=$tmp/vortaniq.6.gz.txt one=$tmp/vortaniq-export.1.gz.txt
+while read -r number routine title; do
+  for txt in "$six" "$one"; do
+    grep -Eq "^ +$number $routine\$" "$txt" && grep -Fq "$title" "$txt" ||
+      fail "${txt##*/} does not list $number $routine ($title)"
+  done
+done < <("$prefix/bin/vortaniq-export" --list)
+# Every option of --help, and every exit status the README gives.
+for option in $("$prefix/bin/vortaniq-export" --help | grep -Eo -- '--[a-z]+' | sort -u); do
+  grep -Fq -- "$option" "$one" || fail "vortaniq-export(1) does not describe $option"
+done
+for status in 0 1 2; do
+  grep -Eq "^ +$status\$" "$one" || fail "vortaniq-export(1) gives no exit status $status"
+done
+for status in 0 1 3 70 130 "128 \+ N"; do
+  grep -Eq "^ +$status\$" "$six" || fail "vortaniq(6) gives no exit status $status"
+done
+for k in F10 F11 F12 Alt+Enter Ctrl+C Ctrl+D Ctrl+Z '"Fractal : "' 0x1A 021 65537; do
+  grep -Fq -- "$k" "$six" || fail "vortaniq(6) does not mention $k"
+done
+ok "both manual pages render without warnings and list the 18 figures, options, keys and exit statuses"
+
+# ---- Bash completion ---------------------------------------------------------------------
+
+complete_words() {
+  PATH=$prefix/bin:/usr/bin:/bin bash --norc --noprofile -c '
+    source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMPREPLY=()
+    "$(complete -p vortaniq-export | sed -n "s/.*-F \([^ ]*\) .*/\1/p")"
+    ((${#COMPREPLY[@]} == 0)) || printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' \
+    _ "$prefix/share/bash-completion/completions/vortaniq-export" "$@"
+}
+mkdir -p "$tmp/cwd/out" && touch "$tmp/cwd/a.png" "$tmp/cwd/b.SVG" "$tmp/cwd/c.txt"
+while IFS='|' read -r words want; do
+  eval "args=($words)"
+  got=$(cd "$tmp/cwd" && complete_words vortaniq-export "${args[@]}")
+  [[ $got == "$want" ]] || fail "completing 'vortaniq-export $words': '$got', expected '$want'"
+done <<'EOF'
+--pal|--palette 
+--palette ""|grey red-green standard 
+--palette r|red-green 
+--format ""|png svg 
+"3"|31 33 34 35 37 38 
+m|mandel mink mira 
+w|widgets 
+--seed 7 --palette grey k|koch 
+--seed ""|
+koch ""|a.png b.SVG out 
+--scale 2 21 ""|a.png b.SVG out 
+--all ""|out 
+koch a.png ""|
+EOF
+ok "the bash completion offers options, palettes, formats, figures and .png/.svg files"
+
+# ---- Icon, licence, README, changelog ----------------------------------------------------
+
+png_header() { od -An -tu1 -j16 -N10 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8, $9, $10}'; }
+sizes=()
+for f in "$prefix"/share/icons/hicolor/*x*/apps/vortaniq.png; do
+  size=$(basename "$(dirname "$(dirname "$f")")")
+  n=${size%x*}
+  sizes+=("$n")
+  [[ $(head -c 8 "$f" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "$size icon is no PNG"
+  # Width, height, bit depth 8, colour type 6 (RGBA).
+  [[ $(png_header "$f") == "$n $n 8 6" ]] || fail "$size icon: $(png_header "$f")"
+done
+[[ $(printf '%s\n' "${sizes[@]}" | sort -n | tr '\n' ' ') == "16 22 24 32 48 64 128 256 " ]] ||
+  fail "icon sizes: ${sizes[*]}"
+svg=$prefix/share/icons/hicolor/scalable/apps/vortaniq.svg
+grep -Eq '<svg [^>]*width="([0-9]+)" height="\1" viewBox="-?[0-9]+ -?[0-9]+ ([0-9]+) \2"' "$svg" ||
+  fail "the scalable icon is not a square SVG: $(head -c 300 "$svg")"
+grep -q '<path ' "$svg" || fail "the scalable icon draws nothing"
+# The icon is the export tool's, drawn from the Sierpinski sieve.
+"$prefix/bin/vortaniq-export" --icon 48 sier "$tmp/icon48.png" &&
+  cmp -s "$tmp/icon48.png" "$prefix/share/icons/hicolor/48x48/apps/vortaniq.png" ||
+  fail "the 48 x 48 icon is not vortaniq-export --icon 48 sier"
+ok "the icon in 8 PNG sizes from 16 to 256 and as SVG, drawn by the export tool"
+
+cmp -s "$prefix/share/doc/vortaniq/LICENSE" "$source_dir/LICENSE" || fail "the installed LICENSE differs"
+cmp -s "$prefix/share/doc/vortaniq/README.md" "$source_dir/README.md" || fail "the installed README differs"
+grep -q '^License: Expat' "$prefix/share/doc/vortaniq/copyright" || fail "copyright names no licence"
+grep -q '^ Permission is hereby granted' "$prefix/share/doc/vortaniq/copyright" ||
+  fail "copyright does not carry the licence text"
+[[ $(zcat "$prefix/share/doc/vortaniq/changelog.gz" | head -1) == "vortaniq ($version) "* ]] ||
+  fail "the changelog does not start with version $version"
+ok "the licence, README, copyright and changelog (version $version)"
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all checks passed"
