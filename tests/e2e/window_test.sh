@@ -66,8 +66,13 @@ quiet() {
 }
 
 # The gallery session. Its beeps go to a file through SDL's disk audio driver. A human
-# pause after each figure lets its beep end before the next key.
-launch session SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/beeps.raw"
+# pause after each figure lets its beep end before the next key. Its home folder is a
+# scratch one whose pictures folder, as xdg-user-dir tells, is ~/Bilder.
+home=$tmp/home
+mkdir -p "$home/.config" "$home/Bilder"
+echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$home/.config/user-dirs.dirs"
+launch session SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/beeps.raw" HOME="$home" \
+  XDG_CONFIG_HOME="$home/.config"
 [[ $(xdt getwindowgeometry "$wid") == *"Geometry: 640x480"* ]] ||
   fail "session: $(xdt getwindowgeometry "$wid")"
 ok "the window opens at 1x and shows the menu"
@@ -105,8 +110,8 @@ shows 21
 ok "in a 1300 x 1000 window the picture is 2x, centred on black"
 xdt key F10 F10 F12
 sleep 0.3
-[[ $(xdt getwindowname "$wid") == "vortaniq - saved vortaniq-"*.png ]] ||
-  fail "the title does not tell where the screenshot went"
+[[ $(xdt getwindowname "$wid") == "vortaniq - saved ~/Bilder/vortaniq/vortaniq-"*.png ]] ||
+  fail "the title does not tell where the screenshot went: $(xdt getwindowname "$wid")"
 shows 21
 ok "F10 and F12 do not leave the figure"
 xdt key space
@@ -123,13 +128,14 @@ ok "0 Enter (after 5 and Backspace) and a key end the gallery with status 0"
 "$check" tone "$tmp/beeps.raw" 48000 1000 100 5 >"$tmp/tones.txt" ||
   fail "the beeps: $(cat "$tmp/tones.txt")"
 ok "five beeps of 1000 Hz for 100 ms, faded in and out"
-shots=("$tmp"/session/vortaniq-*.png)
+shots=("$home"/Bilder/vortaniq/vortaniq-*.png)
 [[ ${#shots[@]} == 1 && -s ${shots[0]} ]] || fail "F12 saved no screenshot"
 [[ $(head -c 8 "${shots[0]}" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
   fail "the screenshot is no PNG"
 [[ ! -s $tmp/session.out && $(cat "$tmp/session.err") == "vortaniq: screenshot saved to ${shots[0]}" ]] ||
   fail "the session printed more than where the screenshot went"
-ok "F12 saved a PNG in the current directory and said where"
+[[ -z $(ls "$tmp/session") ]] || fail "the screenshot went into the current directory too"
+ok "F12 saved a PNG in the pictures folder's vortaniq folder and said where"
 
 # Closing the window at the menu. The audio device does not exist: no sound, no message.
 launch close-menu SDL_AUDIODRIVER=alsa AUDIODEV=hw:99

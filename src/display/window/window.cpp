@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "display/window/logic.h"
+#include "display/window/pictures.h"
 #include "image/png.h"
 
 namespace display {
@@ -346,10 +347,14 @@ void Window::screenshot() {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
+  // Into the pictures folder when there is one that takes it, else the current directory.
+  const window::Places places = window::screenshot_places();
+  const std::filesystem::path folder =
+      window::screenshot_folder(window::screenshot_candidates(places));
   // A second screenshot within the same second gets a number.
   std::string name;
   for (int n = 1; n <= 100; ++n) {
-    name = window::screenshot_name(local, n);
+    name = (folder / window::screenshot_name(local, n)).string();
     std::error_code ec;
     if (!std::filesystem::exists(name, ec) && !ec) break;
   }
@@ -361,7 +366,7 @@ void Window::screenshot() {
     std::error_code ec;
     const std::filesystem::path where = std::filesystem::absolute(name, ec);
     std::cerr << "vortaniq: screenshot saved to " << (ec ? name : where.string()) << '\n';
-    set_title(std::string(kTitle) + " - saved " + name, until);
+    set_title(std::string(kTitle) + " - saved " + window::shown_path(name, places.home), until);
   } else {
     std::cerr << "vortaniq: screenshot not saved: " << error << '\n';
     set_title(std::string(kTitle) + " - screenshot not saved", until);

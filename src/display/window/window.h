@@ -5,7 +5,7 @@
 // or SDL_VIDEODRIVER, or SDL ends up on a video driver that shows nothing on a desktop
 // (offscreen, dummy, the console's KMS/DRM). Window keys that never reach the keyboard queue:
 // F10 whole multiples / fill the window, F11 and Alt+Enter fullscreen, F12 a PNG screenshot in
-// the current directory. Closing the window ends the program with status 0: wait()
+// the pictures folder (pictures.h). Closing the window ends the program with status 0: wait()
 // pushes an exit event into the keyboard queue.
 #pragma once
 #include <memory>
