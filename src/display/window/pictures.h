@@ -7,6 +7,10 @@
 // The choice is split so that each part can be tested on its own: screenshot_places asks the
 // system, screenshot_candidates turns the answers into folders (no I/O), screenshot_folder
 // finds the first folder that can take a file.
+//
+// For the web display: a page has no file system of its own, so its screenshot button hands
+// the PNG (named by screenshot_name, logic.h) to the browser as a download, and the browser
+// puts it where the user keeps downloads. Nothing here applies there.
 #pragma once
 #include <cstddef>
 #include <filesystem>
