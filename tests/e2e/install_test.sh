@@ -126,6 +126,7 @@ complete_words() {
     ((${#COMPREPLY[@]} == 0)) || printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' \
     _ "$prefix/share/bash-completion/completions/vortaniq-export" "$@"
 }
+args=()
 mkdir -p "$tmp/cwd/out" && touch "$tmp/cwd/a.png" "$tmp/cwd/b.SVG" "$tmp/cwd/c.txt"
 while IFS='|' read -r words want; do
   eval "args=($words)"
