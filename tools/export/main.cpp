@@ -1,7 +1,7 @@
 // vortaniq-export: draws figures of the gallery as the gallery draws them (a fresh machine, a
 // cleared screen, the standard palette, the same figure code) on the headless display and
 // writes them to files: a PNG of the screen exactly, or an SVG of the figure's lines and
-// points. Also the widget sheet, and every figure at once.
+// points. Also the widget sheet, every figure at once, and a figure as a square icon.
 //
 // Exit status: 0 done; 1 a figure could not be drawn (not built yet, a floating-point fault)
 // or a file could not be written; 2 a bad command line or an unknown figure.
