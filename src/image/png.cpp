@@ -60,9 +60,10 @@ void on_error(png_structp png, png_const_charp message) {
 void on_warning(png_structp, png_const_charp) {}
 
 // The libpng part, with every buffer prepared by the caller so that a longjmp out of libpng
-// skips no destructor. `row` holds one packed output row; `text` the chunks.
-bool encode(const pc::Frame& frame, int scale, png_colorp palette, png_textp text, int ntext,
-            png_bytep row, Sink* sink) {
+// skips no destructor. `row` holds one packed output row; `text` the chunks. The image is
+// w x h colour indices, each written as scale x scale pixels.
+bool encode(const std::uint8_t* indices, int w, int h, int stride, int scale, png_colorp palette,
+            png_textp text, int ntext, png_bytep row, Sink* sink) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, on_error, on_warning);
   if (!png) {
     std::snprintf(sink->message, sizeof sink->message, "out of memory");
@@ -74,8 +75,8 @@ bool encode(const pc::Frame& frame, int scale, png_colorp palette, png_textp tex
     if (!sink->message[0]) std::snprintf(sink->message, sizeof sink->message, "out of memory");
     return false;
   }
-  const png_uint_32 width = pc::Frame::kWidth * scale;
-  const png_uint_32 height = pc::Frame::kHeight * scale;
+  const png_uint_32 width = static_cast<png_uint_32>(w * scale);
+  const png_uint_32 height = static_cast<png_uint_32>(h * scale);
   png_set_write_fn(png, sink, on_write, nullptr);
   png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -85,11 +86,12 @@ bool encode(const pc::Frame& frame, int scale, png_colorp palette, png_textp tex
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   const png_uint_32 bytes = (width + 1) / 2;
-  for (int y = 0; y < pc::Frame::kHeight; ++y) {
+  for (int y = 0; y < h; ++y) {
     // Two pixels a byte, the left one in the high nibble.
     std::memset(row, 0, bytes);
+    const std::uint8_t* src = indices + static_cast<std::size_t>(y) * stride;
     for (png_uint_32 x = 0; x < width; ++x) {
-      const int c = frame.at(static_cast<int>(x) / scale, y) & 15;
+      const int c = src[x / static_cast<png_uint_32>(scale)] & 15;
       row[x / 2] |= static_cast<png_byte>(x % 2 ? c : c << 4);
     }
     for (int k = 0; k < scale; ++k) png_write_row(png, row);
@@ -168,10 +170,26 @@ bool encode_png(const pc::Frame& frame, const PngOptions& options, std::vector<s
   }
   std::vector<png_byte> row((pc::Frame::kWidth * options.scale + 1) / 2);
   Sink sink{out, {}};
-  if (!encode(frame, options.scale, palette.data(), text.data(), static_cast<int>(text.size()),
-              row.data(), &sink)) {
+  if (!encode(frame.pixels.data(), pc::Frame::kWidth, pc::Frame::kHeight, pc::Frame::kWidth,
+              options.scale, palette.data(), text.data(), static_cast<int>(text.size()), row.data(),
+              &sink)) {
     out->clear();
     fail(error, std::string("PNG encoding failed: ") + sink.message);
+    return false;
+  }
+  return true;
+}
+
+bool encode_indexed_png(const std::uint8_t* indices, int w, int h, int stride,
+                        const std::array<pc::Rgb8, 16>& colors, std::vector<std::uint8_t>* out) {
+  out->clear();
+  if (w < 1 || h < 1 || w > 65535 || h > 65535 || stride < w) return false;
+  std::array<png_color, 16> palette;
+  for (int i = 0; i < 16; ++i) palette[i] = {colors[i].r, colors[i].g, colors[i].b};
+  std::vector<png_byte> row((static_cast<std::size_t>(w) + 1) / 2);
+  Sink sink{out, {}};
+  if (!encode(indices, w, h, stride, 1, palette.data(), nullptr, 0, row.data(), &sink)) {
+    out->clear();
     return false;
   }
   return true;

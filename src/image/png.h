@@ -6,6 +6,7 @@
 // Encoding and I/O are apart: encode_png builds the bytes in memory, and write_png hands them
 // to write_file (image/file.h), which puts them beside the path and renames them into place.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -30,6 +31,13 @@ constexpr int kMaxScale = 8;
 // *error (if error is not null) and leaves *out empty.
 bool encode_png(const pc::Frame& frame, const PngOptions& options, std::vector<std::uint8_t>* out,
                 std::string* error);
+
+// Any w x h image of colour indices 0..15 (row-major, `stride` bytes from one row to the next)
+// as an indexed PNG with these 16 palette colours and no text chunks: what the terminal's
+// kitty images are sent as. w and h must be 1..65535 and stride at least w; false otherwise or
+// when encoding fails, with *out empty.
+bool encode_indexed_png(const std::uint8_t* indices, int w, int h, int stride,
+                        const std::array<pc::Rgb8, 16>& colors, std::vector<std::uint8_t>* out);
 
 // Writes the frame as an indexed PNG (16 colours through the palette, 6-bit -> 8-bit),
 // beside `path` first and then renamed into place; on failure returns false with the reason

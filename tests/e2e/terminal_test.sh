@@ -44,7 +44,7 @@ lit_cells() { cells | tr -cd '#' | wc -c; }
 pane() { tm display -p -t g "$1"; }
 prompt_row() { screen | grep -n '^ *Fractal :' | head -1 | cut -d: -f1; }
 curve_drawn() { (($(lit_cells) > 150)); }
-prompt_below_40() { (($(prompt_row) > 40)); }
+prompt_at_36() { [[ $(prompt_row) == 36 ]]; }
 modes_shown() { screen | grep -q '^MODES: '; }
 
 start_gallery() {
@@ -149,14 +149,15 @@ pid=$(ps -o pid= --ppid "$(pane '#{pane_pid}')" | tr -d ' ' | head -1)
 kill -TERM "$pid"
 check_ended 143
 
-# A resize refits the picture: on 140 x 50 the prompt moves below row 40, and the menu still
-# reads as written.
+# A resize refits the picture: the 30 console rows, one terminal row each, are centred in the
+# picture's rows, so the prompt (console row 26) moves from row 31 on 40 rows (a 38-row
+# picture from row 2) to row 36 on 50, and the menu still reads as written.
 start_gallery
 before=$(prompt_row)
 tm resize-window -t g -x 140 -y 50
-wait_until "the refit" prompt_below_40
+wait_until "the refit" prompt_at_36
 check_menu
-((before <= 40)) || fail "the prompt was at row $before on 40 rows"
+((before == 31)) || fail "the prompt was at row $before on 40 rows, not 31"
 tm send-keys -t g 0 Enter
 wait_until "the blank screen" shows_not "Fractal :"
 tm send-keys -t g x

@@ -14,6 +14,10 @@
 // 6. Any other terminal is asked for its primary device attributes (ESC [ c, which every
 //    VT100 descendant answers; the answer lists 4 when it draws sixels). Sixel if so, symbols
 //    otherwise, also when no answer comes within the timeout.
+// A sixel terminal is also asked for the largest graphic it draws (XTSMGRAPHICS, ESC [ ? 2 ;
+// 1 S): xterm draws nothing of a larger image, so the picture keeps within it.
+// kitty itself edits a part of an image in place (animation frames); Ghostty does not, and
+// gets each changed picture whole.
 // Colours for symbols: 24-bit when COLORTERM is truecolor or 24bit, TERM ends in -direct, or
 // the terminal is one of those above that all have it; else 240 of the 256 colours when TERM
 // names 256 colours (the first 16 are left alone: users retheme them); else 16. Symbols are
@@ -38,7 +42,8 @@ struct Caps {
   PixelMode pixels = PixelMode::symbols;
   ColorMode colors = ColorMode::indexed16;
   SymbolSet symbols = SymbolSet::braille;
-  bool utf8 = true;  // text above ASCII may be written as UTF-8
+  bool utf8 = true;           // text above ASCII may be written as UTF-8
+  bool kitty_frames = false;  // kitty: a changed region goes as an edit of the image shown
   bool operator==(const Caps&) const = default;
 };
 
@@ -102,6 +107,7 @@ inline Caps choose_caps(const Env& env) {
     c.pixels = PixelMode::symbols;
   } else if (kitty) {
     c.pixels = PixelMode::kitty;
+    c.kitty_frames = env.count("KITTY_WINDOW_ID") || term == "xterm-kitty";
   } else if (sixel) {
     c.pixels = PixelMode::sixel;
   } else {
@@ -156,6 +162,32 @@ inline CellPixels parse_cell_pixels(std::string_view bytes) {
   }
   if (values[0] > 0 && values[1] > 0) px = {values[1], values[0]};
   return px;
+}
+
+// The answer to ESC [ ? 2 ; 1 S is ESC [ ? 2 ; status ; width ; height S, status 0 when the
+// terminal told its largest sixel graphic in pixels.
+struct GraphicLimit {
+  int w = 0, h = 0;  // 0: no answer, no limit known
+};
+
+inline GraphicLimit parse_graphic_limit(std::string_view bytes) {
+  GraphicLimit g;
+  const auto start = bytes.find("\x1b[?2;");
+  if (start == std::string_view::npos) return g;
+  int values[3] = {0, 0, 0};
+  std::size_t i = start + 5;
+  for (int k = 0; k < 3; ++k) {
+    int v = 0, digits = 0;
+    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && digits < 6) {
+      v = v * 10 + (bytes[i++] - '0');
+      ++digits;
+    }
+    if (digits == 0 || i >= bytes.size() || bytes[i] != (k < 2 ? ';' : 'S')) return g;
+    values[k] = v;
+    ++i;
+  }
+  if (values[0] == 0 && values[1] > 0 && values[2] > 0) g = {values[1], values[2]};
+  return g;
 }
 
 }  // namespace display::term

@@ -1,6 +1,6 @@
 // Decoding what a terminal in raw mode sends for keys: plain characters, UTF-8, control keys,
 // and the escape sequences of arrows and function keys. It is header-only and pure (bytes in,
-// key events out), so the unit tests need neither a terminal nor libchafa.
+// key events out), so the unit tests need no terminal.
 //
 // - A printable character is its Latin-1 code, the console font's code page; a UTF-8 sequence
 //   of a code point from U+00A0 to U+00FF is that code. Other code points and malformed

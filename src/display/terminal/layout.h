@@ -58,14 +58,21 @@ struct PixelLayout {
 
 // term_cols x term_rows cells of cell_w x cell_h pixels each (all at least 1). Sixel images
 // come in bands of 6 pixel rows: with sixel = true the image's height is a multiple of 6.
+// limit_w x limit_h, where positive, is the largest image the terminal draws: the image sent
+// stays within it.
 inline PixelLayout fit_pixels(int term_cols, int term_rows, int cell_w, int cell_h,
-                              bool sixel = false) {
+                              bool sixel = false, int limit_w = 0, int limit_h = 0) {
   term_cols = std::max(term_cols, 1);
   term_rows = std::max(term_rows, 2);
   cell_w = std::max(cell_w, 1);
   cell_h = std::max(cell_h, 1);
-  const long avail_w = static_cast<long>(term_cols) * cell_w;
-  const long avail_h = static_cast<long>(term_rows - 1) * cell_h;
+  long avail_w = static_cast<long>(term_cols) * cell_w;
+  long avail_h = static_cast<long>(term_rows - 1) * cell_h;
+  // The image is padded to whole cells (and sixel bands): keep room for that in the limit.
+  if (limit_w > 0) avail_w = std::min<long>(avail_w, limit_w - (cell_w - 1));
+  if (limit_h > 0) avail_h = std::min<long>(avail_h, limit_h - (cell_h - 1) - (sixel ? 5 : 0));
+  avail_w = std::max(avail_w, 1L);
+  avail_h = std::max(avail_h, 1L);
   PixelLayout l;
   const long k = std::min(avail_w / kScreenW, avail_h / kScreenH);
   if (k >= 1) {
@@ -88,6 +95,69 @@ inline PixelLayout fit_pixels(int term_cols, int term_rows, int cell_w, int cell
   l.left = std::max(0, (term_cols - l.cols) / 2);
   l.top = std::max(0, (term_rows - 1 - l.rows) / 2);
   return l;
+}
+
+// Where the console's 30 rows of text go on a picture of `rows` terminal rows starting at
+// `top`. With room for all 30, they are spread evenly: every console row the same number of
+// terminal rows apart, the block centred. With less, the rows that hold text (or the cursor)
+// all stay, one terminal row each and in order, and blank rows fill what is left: first those
+// between text rows, then those nearest to the text, below before above; the rest is dropped.
+// When even the text rows do not fit, the lowest of them stay (the prompt among them) and
+// `fits` is false.
+struct TextRows {
+  std::array<int, 30> at{};  // the terminal row of each console row, -1 when dropped
+  bool fits = true;
+};
+
+inline TextRows place_text_rows(const std::array<bool, 30>& used, int top, int rows) {
+  TextRows t;
+  t.at.fill(-1);
+  rows = std::max(rows, 1);
+  if (rows >= 30) {
+    const int step = rows / 30, first = top + (rows - 30 * step) / 2;
+    for (int r = 0; r < 30; ++r) t.at[r] = first + r * step;
+    return t;
+  }
+  std::array<bool, 30> keep = used;
+  int kept = 0, lo = 30, hi = -1;
+  for (int r = 0; r < 30; ++r)
+    if (used[r]) {
+      ++kept;
+      lo = std::min(lo, r);
+      hi = std::max(hi, r);
+    }
+  if (kept > rows) {
+    t.fits = false;
+    for (int r = 0, drop = kept - rows; r < 30 && drop > 0; ++r)
+      if (keep[r]) {
+        keep[r] = false;
+        --drop;
+      }
+    kept = rows;
+  } else if (kept == 0) {
+    lo = hi = 0;
+    keep[0] = true;
+    kept = 1;
+  }
+  for (int r = lo; r <= hi && kept < rows; ++r)
+    if (!keep[r]) {
+      keep[r] = true;
+      ++kept;
+    }
+  for (int d = 1; d < 30 && kept < rows; ++d) {
+    if (hi + d < 30 && kept < rows) {
+      keep[hi + d] = true;
+      ++kept;
+    }
+    if (lo - d >= 0 && kept < rows) {
+      keep[lo - d] = true;
+      ++kept;
+    }
+  }
+  int y = top + (rows - kept) / 2;
+  for (int r = 0; r < 30; ++r)
+    if (keep[r]) t.at[r] = y++;
+  return t;
 }
 
 // Ranks of the sixteen colour indices when pixels are merged: the colour farthest from the

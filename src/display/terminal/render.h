@@ -1,16 +1,12 @@
-// Turning the screen into what a terminal prints, with libchafa.
+// Turning the screen into what a terminal prints: the state between frames, around the pure
+// encoders of symbols.h and pixels.h.
 //
-// Symbol mode: console text is taken from the frame's text grid (text.h) and printed as
-// characters;
-// the rest of the screen, with the text cells blanked, is shrunk to 2 x 4 dots a terminal cell
-// keeping every lit pixel (layout.h), and chafa picks a symbol and two colours for each cell.
-// Only cells that differ from what the terminal shows are written, and chafa runs only when
-// the picture outside the text changed (typing at the prompt costs none).
-//
-// Pixel mode: the screen is scaled to the terminal's pixels and sent as one sixel or kitty
-// image whenever it changed; the text cursor is drawn into the image as an underline.
+// Each published frame is taken as a shot (shot.h) and compared with the one shown last:
+// symbol mode writes the cells that differ, pixel mode the image regions that differ. Pixel
+// mode needs room for the screen at 1x at least (in the terminal, and within the largest
+// graphic the terminal draws); with less the terminal gets symbols, with real text that stays
+// readable, until it is made larger.
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,13 +22,18 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // The terminal's size in cells, and a cell's size in pixels (0 when unknown). Clears the
-  // terminal on the next frame and draws it whole.
+  // The terminal's size in cells, and a cell's size in pixels (0 when unknown). The next
+  // frame draws the whole terminal.
   void resize(int cols, int rows, int cell_w, int cell_h);
-  // Appends to out what turns the terminal's contents into this screen, cursor included.
-  void frame(const pc::Frame& s, std::string& out);
+  // The largest sixel graphic the terminal draws, in pixels (0: no limit known).
+  void limit_graphics(int w, int h);
+  // Appends to out what turns the terminal's contents into this screen, cursor included;
+  // nothing when the terminal shows it already.
+  void frame(const pc::Frame& f, std::string& out);
   // The terminal's contents are lost (after a suspension): the next frame draws it whole.
   void invalidate();
+  // Whether the last frame went out as an image (sixel or kitty) rather than symbols.
+  bool showing_pixels() const;
 
  private:
   struct Impl;

@@ -189,6 +189,7 @@ class Terminal final : public pc::Display {
   bool broken_ = false;  // the terminal stopped taking output
   Caps caps_;
   int answered_w_ = 0, answered_h_ = 0;  // a cell's pixels as the terminal answered
+  int graphic_w_ = 0, graphic_h_ = 0;    // the largest sixel graphic, as the terminal answered
   std::unique_ptr<Renderer> renderer_;
   KeyDecoder decoder_;
   std::vector<KeyEvent> events_;  // decoded, not yet in the keyboard queue
@@ -210,7 +211,9 @@ bool Terminal::start() {
   g.saved = saved;
   g.pipe_r = fds[0];
   g.pipe_w = fds[1];
-  std::string restore = "\x18\x1b[0m\x1b[?2026l\x1b[?25h\x1b[?7h\x1b[?1049l";
+  // What we drew is cleared before the alternate screen is left: a terminal without one (GNU
+  // screen as it comes) is then left blank rather than showing the last picture.
+  std::string restore = "\x18\x1b[0m\x1b[?2026l\x1b[H\x1b[2J\x1b[?25h\x1b[?7h\x1b[?1049l";
   if (caps_.pixels == PixelMode::kitty) restore = "\x1b_Ga=d,d=A\x1b\\" + restore;
   std::memcpy(g.restore, restore.data(), restore.size());
   g.restore_len = restore.size();
@@ -219,8 +222,9 @@ bool Terminal::start() {
   (void)at_exit;
 
   enter_modes();
-  if (caps_.ask) ask();
+  if (caps_.ask || caps_.pixels == PixelMode::sixel) ask();
   renderer_ = std::make_unique<Renderer>(caps_);
+  renderer_->limit_graphics(graphic_w_, graphic_h_);
   measure();
   started_ = true;
   broken_ = false;
@@ -257,15 +261,16 @@ void Terminal::enter_modes() {
   write_all("\x1b[?1049h\x1b[?7l\x1b[?25l");
 }
 
-// Asks for the device attributes (and a cell's pixel size when the kernel does not know it),
-// waiting a moment for the answer. Whatever else arrives meanwhile is typed keys and goes
-// through the key decoder, which also drops an answer that comes too late.
+// Asks for the device attributes and the largest sixel graphic (and a cell's pixel size when the
+// kernel does not know it), waiting a moment for the answer. Whatever else arrives meanwhile is
+// typed keys and goes through the key decoder, which also drops an answer that comes too late.
 void Terminal::ask() {
   winsize ws{};
   const bool pixels_known =
       ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0;
   // Terminals answer in order, and every one answers ESC [ c: its answer ends the wait.
-  write_all(pixels_known ? "\x1b[c" : "\x1b[16t\x1b[c");
+  // XTSMGRAPHICS: the largest sixel graphic; terminals that do not know it ignore it.
+  write_all(pixels_known ? "\x1b[?2;1S\x1b[c" : "\x1b[16t\x1b[?2;1S\x1b[c");
   std::string got;
   const std::uint64_t deadline = now_ms() + kAnswerMs;
   while (!parse_device_attributes(got).complete) {
@@ -279,6 +284,9 @@ void Terminal::ask() {
     got.append(buf, static_cast<std::size_t>(n));
   }
   if (parse_device_attributes(got).sixel) caps_.pixels = PixelMode::sixel;
+  const GraphicLimit limit = parse_graphic_limit(got);
+  graphic_w_ = limit.w;
+  graphic_h_ = limit.h;
   const CellPixels px = parse_cell_pixels(got);
   answered_w_ = px.w;
   answered_h_ = px.h;

@@ -1,0 +1,94 @@
+// The screen's colours in a terminal's colour modes, and the SGR sequences that select them.
+// Header-only and pure, for the unit tests.
+//
+// A colour is mapped on its own, never mixed with its neighbours: the pictures are thin lines
+// and points of one colour on black, and a mixed colour would be neither.
+// - 24-bit: the colour itself.
+// - 240 of the 256 colours: the nearest of xterm's 6 x 6 x 6 cube and 24 greys (the first 16
+//   are left alone, as users retheme them).
+// - 16 colours: by what the colour is rather than by the nearest of some theme's values, since
+//   every theme draws "yellow" differently but keeps it yellow. A colour whose channels are
+//   nearly equal is a grey: black, dark grey (bright black), light grey (white) or white
+//   (bright white) by its lightness. Any other colour is the hue of the channels that stand
+//   out (red, green, blue, or two of them: yellow, magenta, cyan), bright when its strongest
+//   channel is near full.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "display/terminal/caps.h"
+#include "pc/screen.h"
+
+namespace display::term {
+
+// One of the terminal's colours in the mode's own terms: 0xRRGGBB in 24-bit, a palette index
+// otherwise; kDefaultInk is the terminal's default colour.
+using Ink = std::int32_t;
+inline constexpr Ink kDefaultInk = -1;
+
+inline int ansi16(pc::Rgb8 c) {
+  const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+  if (hi - lo <= hi / 5 + 8) {
+    const int v = (c.r + c.g + c.b) / 3;
+    return v < 48 ? 0 : v < 150 ? 8 : v < 224 ? 7 : 15;
+  }
+  // Channels at least half as strong as the strongest make the hue: bit 0 red, 1 green,
+  // 2 blue, as the ANSI colours are numbered.
+  const int half = (hi + 1) / 2;
+  const int hue = (c.r >= half ? 1 : 0) | (c.g >= half ? 2 : 0) | (c.b >= half ? 4 : 0);
+  return hue + (hi >= 224 ? 8 : 0);
+}
+
+inline int nearest240(pc::Rgb8 c) {
+  constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
+  auto d2 = [&](int r, int g, int b) {
+    return (r - c.r) * (r - c.r) + (g - c.g) * (g - c.g) + (b - c.b) * (b - c.b);
+  };
+  auto level = [&](int v) {
+    int best = 0;
+    for (int i = 1; i < 6; ++i)
+      if (std::abs(levels[i] - v) < std::abs(levels[best] - v)) best = i;
+    return best;
+  };
+  const int r = level(c.r), g = level(c.g), b = level(c.b);
+  int best = 16 + 36 * r + 6 * g + b, best_d = d2(levels[r], levels[g], levels[b]);
+  for (int i = 0; i < 24; ++i) {
+    const int v = 8 + 10 * i;
+    if (d2(v, v, v) < best_d) {
+      best_d = d2(v, v, v);
+      best = 232 + i;
+    }
+  }
+  return best;
+}
+
+inline Ink ink_of(pc::Rgb8 c, ColorMode mode) {
+  switch (mode) {
+    case ColorMode::truecolor:
+      return c.r << 16 | c.g << 8 | c.b;
+    case ColorMode::indexed240:
+      return nearest240(c);
+    case ColorMode::indexed16:
+      return ansi16(c);
+  }
+  return kDefaultInk;
+}
+
+// The SGR parameters that select ink as the foreground or the background.
+inline void append_sgr(std::string& out, Ink ink, bool background, ColorMode mode) {
+  if (ink < 0) {
+    out += background ? "49" : "39";
+  } else if (mode == ColorMode::truecolor) {
+    out += background ? "48;2;" : "38;2;";
+    out += std::to_string(ink >> 16 & 255) + ';' + std::to_string(ink >> 8 & 255) + ';' +
+           std::to_string(ink & 255);
+  } else if (mode == ColorMode::indexed240) {
+    out += (background ? "48;5;" : "38;5;") + std::to_string(ink);
+  } else {
+    out += std::to_string((ink < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + ink % 8);
+  }
+}
+
+}  // namespace display::term

@@ -1,0 +1,207 @@
+#include "display/terminal/pixels.h"
+
+#include <algorithm>
+
+#include "image/png.h"
+
+namespace display::term {
+namespace {
+
+void move_to(std::string& out, int x, int y) {
+  out += "\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H';
+}
+
+// A sixel colour channel is a percentage.
+int percent(int v) { return (v * 100 + 127) / 255; }
+
+void append_sixel_run(std::string& out, int bits, int count) {
+  const char c = static_cast<char>('?' + bits);
+  if (count > 3) {
+    out += '!';
+    out += std::to_string(count);
+    out += c;
+  } else {
+    out.append(static_cast<std::size_t>(count), c);
+  }
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(const std::vector<std::uint8_t>& in) {
+  std::string out;
+  out.reserve((in.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < in.size(); i += 3) {
+    const std::uint32_t n = static_cast<std::uint32_t>(in[i]) << 16 |
+                            (i + 1 < in.size() ? static_cast<std::uint32_t>(in[i + 1]) << 8 : 0) |
+                            (i + 2 < in.size() ? in[i + 2] : 0);
+    out += kBase64[n >> 18 & 63];
+    out += kBase64[n >> 12 & 63];
+    out += i + 1 < in.size() ? kBase64[n >> 6 & 63] : '=';
+    out += i + 2 < in.size() ? kBase64[n & 63] : '=';
+  }
+  return out;
+}
+
+// One kitty command with its payload, in chunks of at most 4096 characters as the protocol
+// asks; the keys go with the first chunk only.
+void append_kitty(std::string& out, const std::string& keys, const std::string& payload) {
+  constexpr std::size_t kChunk = 4096;
+  std::size_t i = 0;
+  do {
+    const std::size_t n = std::min(kChunk, payload.size() - i);
+    const bool more = i + n < payload.size();
+    out += "\x1b_G";
+    if (i == 0) out += keys + ',';
+    out += more ? "m=1;" : "m=0;";
+    out.append(payload, i, n);
+    out += "\x1b\\";
+    i += n;
+  } while (i < payload.size());
+}
+
+std::string png_of(const IndexImage& img, const Region& r) {
+  std::vector<std::uint8_t> png;
+  image::encode_indexed_png(&img.px[static_cast<std::size_t>(r.y0) * img.w + r.x0], r.x1 - r.x0,
+                               r.y1 - r.y0, img.w, img.colors, &png);
+  return base64(png);
+}
+
+}  // namespace
+
+IndexImage pixel_image(const Shot& s, const PixelLayout& l) {
+  std::vector<std::uint8_t> src(s.pixels.begin(), s.pixels.end());
+  // The cursor as the window shows it.
+  if (s.cursor_shown())
+    for (int r = pc::kCursorFirstRow; r <= pc::kCursorLastRow; ++r)
+      std::fill_n(&src[(s.cursor_row * kGlyphH + r) * kScreenW + s.cursor_col * kGlyphW], kGlyphW,
+                  kTextColor);
+  std::vector<std::uint8_t> scaled(static_cast<std::size_t>(l.pic_w) * l.pic_h);
+  max_pool(src.data(), kScreenW, kScreenH, scaled.data(), l.pic_w, l.pic_h, lit_ranks(s.colors));
+  IndexImage img;
+  img.w = l.img_w;
+  img.h = l.img_h;
+  img.colors = s.colors;
+  img.px.assign(static_cast<std::size_t>(img.w) * img.h, 0);
+  const int ox = (l.img_w - l.pic_w) / 2, oy = (l.img_h - l.pic_h) / 2;
+  for (int y = 0; y < l.pic_h; ++y)
+    std::copy_n(&scaled[static_cast<std::size_t>(y) * l.pic_w], l.pic_w,
+                &img.px[static_cast<std::size_t>(y + oy) * img.w + ox]);
+  return img;
+}
+
+std::vector<Region> changed_regions(const IndexImage& now, const IndexImage& before, int cell_w,
+                                    int cell_h) {
+  if (now.w != before.w || now.h != before.h || now.colors != before.colors)
+    return {{0, 0, now.w, now.h}};
+  cell_w = std::max(cell_w, 1);
+  cell_h = std::max(cell_h, 1);
+  const int cols = (now.w + cell_w - 1) / cell_w, rows = (now.h + cell_h - 1) / cell_h;
+  std::vector<Region> out;
+  bool open = false;
+  Region run;
+  for (int cy = 0; cy <= rows; ++cy) {
+    int first = cols, last = -1;
+    for (int y = cy * cell_h; cy < rows && y < std::min(now.h, (cy + 1) * cell_h); ++y) {
+      const std::uint8_t* a = &now.px[static_cast<std::size_t>(y) * now.w];
+      const std::uint8_t* b = &before.px[static_cast<std::size_t>(y) * now.w];
+      for (int x = 0; x < now.w; ++x)
+        if (a[x] != b[x]) {
+          first = std::min(first, x / cell_w);
+          last = std::max(last, x / cell_w);
+        }
+    }
+    if (last >= 0) {
+      if (!open) run = {first, cy, last, cy};
+      run.x0 = std::min(run.x0, first);
+      run.x1 = std::max(run.x1, last);
+      run.y1 = cy;
+      open = true;
+    } else if (open) {
+      out.push_back({run.x0 * cell_w, run.y0 * cell_h, std::min(now.w, (run.x1 + 1) * cell_w),
+                     std::min(now.h, (run.y1 + 1) * cell_h)});
+      open = false;
+    }
+  }
+  return out;
+}
+
+std::string sixel_image(const IndexImage& img, const Region& r) {
+  const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ';' + std::to_string(h);
+  std::array<bool, 16> used{};
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x)
+      used[img.px[static_cast<std::size_t>(y) * img.w + x] & 15] = true;
+  for (int c = 0; c < 16; ++c)
+    if (used[c])
+      out += '#' + std::to_string(c) + ";2;" + std::to_string(percent(img.colors[c].r)) + ';' +
+             std::to_string(percent(img.colors[c].g)) + ';' +
+             std::to_string(percent(img.colors[c].b));
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(w));
+  for (int band = r.y0; band < r.y1; band += 6) {
+    if (band > r.y0) out += '-';
+    bool first = true;
+    for (int c = 0; c < 16; ++c) {
+      if (!used[c]) continue;
+      bool any = false;
+      for (int x = 0; x < w; ++x) {
+        int b = 0;
+        for (int k = 0; k < 6 && band + k < r.y1; ++k)
+          if ((img.px[static_cast<std::size_t>(band + k) * img.w + r.x0 + x] & 15) == c)
+            b |= 1 << k;
+        bits[x] = static_cast<std::uint8_t>(b);
+        any = any || b;
+      }
+      if (!any) continue;
+      if (!first) out += '$';
+      first = false;
+      out += '#' + std::to_string(c);
+      // Runs of one pattern; the blank ones at the end of the line are left out.
+      int end = w;
+      while (end > 0 && bits[end - 1] == 0) --end;
+      for (int x = 0; x < end;) {
+        int n = 1;
+        while (x + n < end && bits[x + n] == bits[x]) ++n;
+        append_sixel_run(out, bits[x], n);
+        x += n;
+      }
+    }
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+std::string sixel_update(const IndexImage& now, const IndexImage& before, const PixelLayout& l,
+                         int cell_w, int cell_h) {
+  std::string out;
+  for (const Region& r : changed_regions(now, before, cell_w, cell_h)) {
+    move_to(out, l.left + r.x0 / std::max(cell_w, 1), l.top + r.y0 / std::max(cell_h, 1));
+    out += sixel_image(now, r);
+  }
+  return out;
+}
+
+std::string kitty_update(const IndexImage& now, const IndexImage& before, const PixelLayout& l,
+                         int cell_w, int cell_h, bool frames, unsigned& id) {
+  std::string out;
+  const std::vector<Region> regions = changed_regions(now, before, cell_w, cell_h);
+  if (regions.empty()) return out;
+  const bool whole = id == 0 || !frames || regions.front() == Region{0, 0, now.w, now.h};
+  if (whole) {
+    const unsigned old = id;
+    id = id == 1 ? 2 : 1;
+    move_to(out, l.left, l.top);
+    append_kitty(out, "a=T,f=100,i=" + std::to_string(id) + ",p=1,C=1,q=2",
+                 png_of(now, {0, 0, now.w, now.h}));
+    if (old) out += "\x1b_Ga=d,d=I,i=" + std::to_string(old) + ",q=2\x1b\\";
+    return out;
+  }
+  for (const Region& r : regions)
+    append_kitty(out,
+                 "a=f,r=1,i=" + std::to_string(id) + ",x=" + std::to_string(r.x0) +
+                     ",y=" + std::to_string(r.y0) + ",X=1,f=100,q=2",
+                 png_of(now, r));
+  return out;
+}
+
+}  // namespace display::term

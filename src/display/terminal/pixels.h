@@ -1,0 +1,63 @@
+// Pixel mode: the screen as a sixel or kitty image, and after the first image only the parts
+// that changed. Pure functions from images to bytes, for the unit tests.
+//
+// pixel_image() scales a shot to the layout's pixels (layout.h), with the typing cursor drawn
+// as the PC showed it, an underline in its cell's two bottom rows. changed_regions() finds
+// the rectangles of whole terminal cells that hold every changed pixel, so that each can be
+// drawn over from its cell's top left corner.
+//
+// Sixel: each region is an image of its own in bands of 6 pixel rows, the 16 colours in
+// private registers, with transparent background so that the rows of a last band below the
+// region are left alone: a typed digit re-sends the bands of its cell row only.
+// kitty: the first picture (and any of another size or palette) goes as an indexed PNG, placed
+// under a new image number before the old one is deleted, so that nothing flashes; then, where
+// the terminal edits images in place (kitty_frames), each changed region goes as a small PNG
+// that replaces that rectangle of the image shown, else the picture goes whole again.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/terminal/layout.h"
+#include "display/terminal/shot.h"
+
+namespace display::term {
+
+struct IndexImage {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> px;  // h rows of w colour indices
+  std::array<pc::Rgb8, 16> colors{};
+  bool operator==(const IndexImage&) const = default;
+};
+
+IndexImage pixel_image(const Shot& s, const PixelLayout& l);
+
+// A rectangle of the image in pixels, x0 <= x < x1, y0 <= y < y1.
+struct Region {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool operator==(const Region&) const = default;
+};
+
+// Whole-cell rectangles that cover every pixel that differs between the two images: one per
+// run of changed cell rows, from the first to the last changed cell column in it. The whole
+// image when `before` has another size or other colours.
+std::vector<Region> changed_regions(const IndexImage& now, const IndexImage& before, int cell_w,
+                                    int cell_h);
+
+// One sixel image (DCS ... ST) of the region r of img.
+std::string sixel_image(const IndexImage& img, const Region& r);
+
+// The bytes that bring the terminal from showing `before` (w = 0: nothing) to `now`, placed at
+// cell (left, top) of the terminal with cells of cell_w x cell_h.
+std::string sixel_update(const IndexImage& now, const IndexImage& before, const PixelLayout& l,
+                         int cell_w, int cell_h);
+
+// kitty: `id` numbers the image shown (0: none yet) and is updated.
+std::string kitty_update(const IndexImage& now, const IndexImage& before, const PixelLayout& l,
+                         int cell_w, int cell_h, bool frames, unsigned& id);
+
+// Deletes every image that kitty_update placed.
+inline constexpr const char* kKittyDeleteAll = "\x1b_Ga=d,d=A,q=2\x1b\\";
+
+}  // namespace display::term

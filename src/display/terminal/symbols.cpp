@@ -1,0 +1,224 @@
+#include "display/terminal/symbols.h"
+
+#include <algorithm>
+#include <array>
+
+#include "display/terminal/layout.h"
+
+namespace display::term {
+namespace {
+
+constexpr std::uint32_t kBrailleBase = 0x2800;
+constexpr std::uint32_t kUpperHalf = 0x2580, kLowerHalf = 0x2584, kFullBlock = 0x2588;
+
+// Braille dot bits by position in the cell, 2 across and 4 down.
+constexpr std::uint8_t kBrailleBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+
+// An ASCII character for the lit quarters of a 2 x 4 cell: bit 0 upper left, 1 upper right,
+// 2 lower left, 3 lower right.
+constexpr char kAsciiQuarters[16] = {' ', '\'', '\'', '"', '.', '|', '/', 'P',
+                                     '.', '\\', '|',  '9', '_', 'b', 'd', '#'};
+
+void move_to(std::string& out, int x, int y) {
+  out += "\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H';
+}
+
+// The terminal column of the cursor at console cell col of row: right behind the text when
+// it continues a run (the echo of what is typed), else where the cell maps to.
+int cursor_column(const Shot& s, int col, int row, const std::vector<TextRun>& runs,
+                  const std::vector<int>& run_x, const SymbolLayout& l) {
+  int x = l.col_of(col);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const TextRun& r = runs[i];
+    if (r.row != row || r.first > col || run_x[i] < 0) continue;
+    bool joined = true;
+    for (int c = r.last + 1; c < col && joined; ++c)
+      joined = s.cell(c, row).kind != CellKind::graphic;
+    if (joined) x = run_x[i] + (col - r.first);
+  }
+  return x;
+}
+
+}  // namespace
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xc0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xe0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3f));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | cp >> 18);
+    out += static_cast<char>(0x80 | (cp >> 12 & 0x3f));
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3f));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+  }
+}
+
+TextNeeds text_needs(const Shot& s) {
+  TextNeeds n;
+  std::array<bool, kTextRows> used{};
+  for (const TextRun& r : text_runs(s)) {
+    used[r.row] = true;
+    n.cols = std::max(n.cols, r.last - r.first + 1);
+  }
+  if (s.cursor_shown()) {
+    used[s.cursor_row] = true;
+    n.cols = std::max(n.cols, 1);
+  }
+  n.rows = static_cast<int>(std::count(used.begin(), used.end(), true));
+  return n;
+}
+
+TermGrid compose_symbols(const Shot& s, int term_cols, int term_rows, double aspect,
+                         const Caps& caps) {
+  term_cols = std::max(term_cols, 1);
+  term_rows = std::max(term_rows, 1);
+  const ColorMode mode = caps.colors;
+  const SymbolLayout l = fit_symbols(term_cols, term_rows, aspect);
+  const Ink paper = ink_of(s.colors[kPaperColor], mode);
+  const Ink ink15 = ink_of(s.colors[kTextColor], mode);
+
+  TermGrid g;
+  g.cols = term_cols;
+  g.rows = term_rows;
+  g.cells.assign(static_cast<std::size_t>(term_cols) * term_rows, TermCell{' ', paper, paper});
+  auto put = [&](int x, int y, TermCell c) {
+    if (x >= 0 && y >= 0 && x < term_cols && y < term_rows)
+      g.cells[static_cast<std::size_t>(y) * term_cols + x] = c;
+  };
+
+  // The picture without the text, shrunk to dots.
+  const bool half = caps.symbols == SymbolSet::half_blocks;
+  const int dx = half ? 1 : 2, dy = half ? 2 : 4;
+  std::vector<std::uint8_t> masked(s.pixels.begin(), s.pixels.end());
+  for (int row = 0; row < kTextRows; ++row)
+    for (int col = 0; col < kTextCols; ++col)
+      if (s.cell(col, row).kind == CellKind::text)
+        for (int r = 0; r < kGlyphH; ++r)
+          std::fill_n(&masked[(row * kGlyphH + r) * kScreenW + col * kGlyphW], kGlyphW, 0);
+  const int dw = l.cols * dx, dh = l.rows * dy;
+  std::vector<std::uint8_t> dots(static_cast<std::size_t>(dw) * dh);
+  const auto rank = lit_ranks(s.colors);
+  max_pool(masked.data(), kScreenW, kScreenH, dots.data(), dw, dh, rank);
+
+  for (int y = 0; y < l.rows; ++y)
+    for (int x = 0; x < l.cols; ++x) {
+      auto dot = [&](int i, int j) { return dots[(y * dy + j) * dw + x * dx + i]; };
+      if (half) {
+        const int up = dot(0, 0), down = dot(0, 1);
+        TermCell c{' ', paper, paper};
+        if (up && down && up == down) {
+          c = {kFullBlock, ink_of(s.colors[up], mode), paper};
+        } else if (up) {
+          c = {kUpperHalf, ink_of(s.colors[up], mode), down ? ink_of(s.colors[down], mode) : paper};
+        } else if (down) {
+          c = {kLowerHalf, ink_of(s.colors[down], mode), paper};
+        }
+        put(l.left + x, l.top + y, c);
+        continue;
+      }
+      int best = 0, bits = 0, quarters = 0;
+      for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 2; ++i) {
+          const int v = dot(i, j);
+          if (v == 0) continue;
+          if (rank[v] > rank[best] || best == 0) best = v;
+          bits |= kBrailleBit[j][i];
+          quarters |= 1 << ((j / 2) * 2 + i);
+        }
+      if (best == 0) continue;
+      const std::uint32_t ch = caps.symbols == SymbolSet::braille
+                                   ? kBrailleBase + static_cast<std::uint32_t>(bits)
+                                   : static_cast<std::uint32_t>(kAsciiQuarters[quarters]);
+      put(l.left + x, l.top + y, {ch, ink_of(s.colors[best], mode), paper});
+    }
+
+  // The text, on the rows given to it; below the size it needs, a line that says so first.
+  const std::vector<TextRun> runs = text_runs(s);
+  std::array<bool, kTextRows> used{};
+  for (const TextRun& r : runs) used[r.row] = true;
+  if (s.cursor_shown()) used[s.cursor_row] = true;
+  TextRows rows = place_text_rows(used, l.top, l.rows);
+  const TextNeeds needs = text_needs(s);
+  const bool small = !rows.fits || needs.cols > term_cols;
+  if (small) {
+    const int top = std::min(l.top + 1, term_rows - 1);
+    rows = place_text_rows(used, top, std::max(1, l.rows - (top - l.top)));
+    std::string say = "The menu needs a terminal of at least " + std::to_string(needs.cols) +
+                      " x " + std::to_string(needs.rows + 1) + " characters; this one is " +
+                      std::to_string(term_cols) + " x " + std::to_string(term_rows) + ".";
+    for (int x = 0; x < term_cols; ++x)
+      put(x, 0,
+          {x < static_cast<int>(say.size()) ? static_cast<std::uint32_t>(say[x]) : ' ', ink15,
+           paper});
+  }
+  std::vector<int> run_x(runs.size(), -1);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const TextRun& r = runs[i];
+    const int y = rows.at[r.row];
+    if (y < 0 || (small && y == 0)) continue;
+    const int len = r.last - r.first + 1;
+    int x0 = l.col_of(r.first);
+    if (x0 + len > term_cols) x0 = std::max(0, term_cols - len);
+    run_x[i] = x0;
+    for (int col = r.first; col <= r.last; ++col) {
+      std::uint32_t ch = s.cell(col, r.row).ch;
+      if (ch >= 0x80 && !caps.utf8) ch = '?';
+      put(x0 + col - r.first, y, {ch, ch == ' ' ? paper : ink15, paper});
+    }
+  }
+  if (s.cursor_shown() && rows.at[s.cursor_row] >= 0) {
+    g.cursor_x =
+        std::min(cursor_column(s, s.cursor_col, s.cursor_row, runs, run_x, l), term_cols - 1);
+    g.cursor_y = rows.at[s.cursor_row];
+  }
+  return g;
+}
+
+std::string grid_bytes(const TermGrid& want, const TermGrid& shown, ColorMode mode) {
+  std::string out;
+  const bool all =
+      shown.cols != want.cols || shown.rows != want.rows || shown.cells.size() != want.cells.size();
+  Ink fg = -2, bg = -2;  // the colours in force; -2: not known
+  int at_x = -1, at_y = -1;
+  bool hidden = false;
+  for (int y = 0; y < want.rows; ++y)
+    for (int x = 0; x < want.cols; ++x) {
+      const TermCell& c = want.at(x, y);
+      if (!all && c == shown.at(x, y)) continue;
+      if (!hidden) {
+        out += "\x1b[?25l";
+        hidden = true;
+      }
+      if (at_x != x || at_y != y) move_to(out, x, y);
+      // A blank shows no foreground: keep the one in force.
+      const Ink want_fg = c.ch == ' ' && fg != -2 ? fg : c.fg;
+      if (want_fg != fg || c.bg != bg) {
+        out += "\x1b[";
+        if (want_fg != fg) append_sgr(out, want_fg, false, mode);
+        if (want_fg != fg && c.bg != bg) out += ';';
+        if (c.bg != bg) append_sgr(out, c.bg, true, mode);
+        out += 'm';
+        fg = want_fg;
+        bg = c.bg;
+      }
+      append_utf8(out, c.ch);
+      at_x = x + 1;
+      at_y = y;
+    }
+  const bool moved = want.cursor_x != shown.cursor_x || want.cursor_y != shown.cursor_y;
+  if (want.cursor_x >= 0 && want.cursor_y >= 0) {
+    if (hidden || moved || all) move_to(out, want.cursor_x, want.cursor_y);
+    if (hidden || all || shown.cursor_x < 0) out += "\x1b[?25h";
+  } else if (!hidden && (all || shown.cursor_x >= 0)) {
+    out += "\x1b[?25l";
+  }
+  return out;
+}
+
+}  // namespace display::term
