@@ -1,5 +1,6 @@
 // What the terminal display costs a frame: the whole screen drawn anew (a figure appearing,
-// a resize) and the frame after one typed character (only the changed cells are written).
+// a resize) and the frame after one typed character (only the changed cells are written), in
+// symbols, sixel and kitty. The "bytes" counter is what one such frame writes to the terminal.
 #ifdef VORTANIQ_HAVE_TERMINAL
 #include <benchmark/benchmark.h>
 
@@ -69,6 +70,78 @@ void BM_terminal_typed_character(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_terminal_typed_character)->Unit(benchmark::kMicrosecond);
+
+Caps pixels(PixelMode mode) {
+  Caps c;
+  c.pixels = mode;
+  c.colors = ColorMode::truecolor;
+  c.kitty_frames = true;
+  return c;
+}
+
+// A terminal of 8 x 16 cells that shows the screen at this scale.
+void resize_for(display::term::Renderer& r, int scale) {
+  r.resize(scale == 1 ? 100 : 180, scale == 1 ? 40 : 70, 8, 16);
+}
+
+// A digit typed at the prompt, in pixel mode: the frame after "7" is the one counted; the
+// next one takes it back so that every pass types the same digit.
+void BM_terminal_typed_digit(benchmark::State& state, PixelMode mode, int scale) {
+  Screens s;
+  init_f();
+  display::term::Renderer r(pixels(mode));
+  resize_for(r, scale);
+  std::string out;
+  r.frame(s.machine.screen, out);
+  for (auto _ : state) {
+    console_write("7");
+    out.clear();
+    r.frame(s.machine.screen, out);
+    benchmark::DoNotOptimize(out.data());
+    state.counters["bytes"] = static_cast<double>(out.size());
+    console_write("\b \b");
+    std::string back;
+    r.frame(s.machine.screen, back);
+  }
+}
+BENCHMARK_CAPTURE(BM_terminal_typed_digit, sixel_1x, PixelMode::sixel, 1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_terminal_typed_digit, sixel_2x, PixelMode::sixel, 2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_terminal_typed_digit, kitty_1x, PixelMode::kitty, 1)
+    ->Unit(benchmark::kMicrosecond);
+
+// A whole picture in pixel mode: the figure appearing after the menu.
+void BM_terminal_pixel_frame(benchmark::State& state, int figure, PixelMode mode) {
+  Screens s;
+  init_f();
+  display::term::Renderer r(pixels(mode));
+  resize_for(r, 1);
+  std::string menu;
+  r.frame(s.machine.screen, menu);
+  clearviewport();
+  figures::find(figure)->draw();
+  pc::Screen figure_screen = s.machine.screen;
+  init_f();
+  pc::Screen menu_screen = s.machine.screen;
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    r.frame(figure_screen, out);
+    benchmark::DoNotOptimize(out.data());
+    state.counters["bytes"] = static_cast<double>(out.size());
+    menu.clear();
+    r.frame(menu_screen, menu);
+  }
+}
+BENCHMARK_CAPTURE(BM_terminal_pixel_frame, kitty_koch, 17, PixelMode::kitty)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_terminal_pixel_frame, kitty_mandel, 21, PixelMode::kitty)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_terminal_pixel_frame, kitty_mira, 26, PixelMode::kitty)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_terminal_pixel_frame, sixel_mira, 26, PixelMode::sixel)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 #endif

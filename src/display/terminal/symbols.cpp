@@ -149,9 +149,9 @@ TermGrid compose_symbols(const Shot& s, int term_cols, int term_rows, double asp
   if (small) {
     const int top = std::min(l.top + 1, term_rows - 1);
     rows = place_text_rows(used, top, std::max(1, l.rows - (top - l.top)));
-    std::string say = "The menu needs a terminal of at least " + std::to_string(needs.cols) +
-                      " x " + std::to_string(needs.rows + 1) + " characters; this one is " +
-                      std::to_string(term_cols) + " x " + std::to_string(term_rows) + ".";
+    const std::string say = "The menu needs " + std::to_string(needs.cols) + " x " +
+                            std::to_string(needs.rows) + " (this is " + std::to_string(term_cols) +
+                            " x " + std::to_string(term_rows) + ")";
     for (int x = 0; x < term_cols; ++x)
       put(x, 0,
           {x < static_cast<int>(say.size()) ? static_cast<std::uint32_t>(say[x]) : ' ', ink15,
