@@ -3,7 +3,7 @@
 // desktop does, and measures the beeps that SDL's disk audio driver wrote to a file.
 //
 //   screen_check match WINDOW EXPECTED [--typed TEXT] [--timeout MS] [--dump FILE.ppm]
-//                      [--ready FILE]
+//                      [--ready FILE] [--find RRGGBB] [--scale K]
 //       WINDOW: a window id (decimal or 0x hex) or name:TITLE. EXPECTED: "menu" (the menu
 //       with TEXT typed after the prompt; the cell of the input cursor is not compared) or a
 //       menu number (the screen after that figure, blank for a number without one). Grabs
@@ -12,6 +12,10 @@
 //       in milliseconds) and exits 0; after the timeout (default 10000) prints what differs,
 //       writes the last grab to FILE.ppm if given, and exits 1. --ready: creates FILE once
 //       the expected screen is drawn, before the first grab (for timing what follows).
+//       --find RRGGBB: the picture stands anywhere in the window, on a background of that
+//       colour (a terminal's): found as the box of all other pixels, the screen centred in it
+//       at the largest whole scale that fits, the rest of the box black. --scale K: only
+//       scale K matches.
 //   screen_check close WINDOW
 //       Sends the window WM_DELETE_WINDOW, as a desktop's close button does.
 //   screen_check tone FILE RATE HZ MS COUNT
@@ -52,6 +56,7 @@ constexpr int kW = pc::Screen::kWidth, kH = pc::Screen::kHeight;
 int usage() {
   std::cerr << "usage: screen_check match WINDOW menu|NUMBER [--typed TEXT] [--timeout MS]"
                " [--dump FILE] [--ready FILE]\n"
+               "                          [--find RRGGBB] [--scale K]\n"
                "       screen_check close WINDOW\n"
                "       screen_check tone FILE RATE HZ MS COUNT\n";
   return 2;
@@ -156,19 +161,44 @@ std::optional<Grab> grab(Display* d, Window w) {
   return g;
 }
 
+// Where to look for the picture and how closely it must match.
+struct Match {
+  long background = -1;  // --find: the colour around the picture; -1: the whole window
+  int scale = 0;         // 0: any
+};
+
 // The pixels that differ: none when the window shows the screen at the largest whole scale
-// k that fits, each screen pixel a k x k block, centred on black.
-std::vector<std::string> differences(const Grab& g, const Expected& e) {
+// k that fits, each screen pixel a k x k block, centred on black (in the window, or in the
+// box that is not the background).
+std::vector<std::string> differences(const Grab& g, const Expected& e, const Match& how) {
   std::vector<std::string> out;
-  const int k = std::min(g.w / kW, g.h / kH);
-  if (k < 1) {
-    out.push_back("window is " + std::to_string(g.w) + " x " + std::to_string(g.h) +
-                  ", smaller than 640 x 480");
+  int bx0 = 0, by0 = 0, bx1 = g.w, by1 = g.h;  // the box searched, x0 <= x < x1
+  if (how.background >= 0) {
+    bx0 = g.w, by0 = g.h, bx1 = 0, by1 = 0;
+    for (int y = 0; y < g.h; ++y)
+      for (int x = 0; x < g.w; ++x)
+        if (g.rgb[std::size_t(y) * g.w + x] != std::uint32_t(how.background)) {
+          bx0 = std::min(bx0, x);
+          by0 = std::min(by0, y);
+          bx1 = std::max(bx1, x + 1);
+          by1 = std::max(by1, y + 1);
+        }
+    if (bx1 <= bx0) {
+      out.push_back("nothing but the background in the window");
+      return out;
+    }
+  }
+  const int bw = bx1 - bx0, bh = by1 - by0;
+  const int k = std::min(bw / kW, bh / kH);
+  if (k < 1 || (how.scale && k != how.scale)) {
+    out.push_back(
+        "the picture's box is " + std::to_string(bw) + " x " + std::to_string(bh) +
+        (k < 1 ? ", smaller than 640 x 480" : ", not at " + std::to_string(how.scale) + "x"));
     return out;
   }
-  const int ox = (g.w - k * kW) / 2, oy = (g.h - k * kH) / 2;
-  for (int wy = 0; wy < g.h; ++wy)
-    for (int wx = 0; wx < g.w; ++wx) {
+  const int ox = bx0 + (bw - k * kW) / 2, oy = by0 + (bh - k * kH) / 2;
+  for (int wy = by0; wy < by1; ++wy)
+    for (int wx = bx0; wx < bx1; ++wx) {
       const int x = (wx - ox) / k, y = (wy - oy) / k;
       const bool inside = wx >= ox && wy >= oy && x < kW && y < kH;
       if (inside && x / 8 == e.skip_col && y / 16 == e.skip_row) continue;
@@ -206,6 +236,7 @@ int match(int argc, char** argv) {
   const std::string window_spec = argv[2], what = argv[3];
   std::string typed, dump, ready;
   int timeout_ms = 10000;
+  Match how;
   for (int i = 4; i + 1 < argc; i += 2) {
     const std::string opt = argv[i];
     if (opt == "--typed") {
@@ -216,6 +247,11 @@ int match(int argc, char** argv) {
       dump = argv[i + 1];
     } else if (opt == "--ready") {
       ready = argv[i + 1];
+    } else if (opt == "--find") {
+      how.background = std::strtol(argv[i + 1], nullptr, 16);
+    } else if (opt == "--scale") {
+      how.scale = std::atoi(argv[i + 1]);
+
     } else {
       return usage();
     }
@@ -234,7 +270,7 @@ int match(int argc, char** argv) {
   for (;;) {
     if (const auto w = find_window(d, window_spec)) {
       if (auto g = grab(d, *w)) {
-        diff = differences(*g, e);
+        diff = differences(*g, e, how);
         if (diff.empty()) {
           std::cout << "match at " << realtime_ms() << '\n';
           XCloseDisplay(d);

@@ -14,8 +14,9 @@
 // 6. Any other terminal is asked for its primary device attributes (ESC [ c, which every
 //    VT100 descendant answers; the answer lists 4 when it draws sixels). Sixel if so, symbols
 //    otherwise, also when no answer comes within the timeout.
-// A sixel terminal is also asked for the largest graphic it draws (XTSMGRAPHICS, ESC [ ? 2 ;
-// 1 S): xterm draws nothing of a larger image, so the picture keeps within it.
+// A sixel terminal is also asked for the largest graphic it draws now (XTSMGRAPHICS, ESC [ ? 2
+// ; 1 ; 0 S; xterm answers only with all three parameters): xterm draws nothing of a larger
+// image, so the picture keeps within it.
 // kitty itself edits a part of an image in place (animation frames); Ghostty does not, and
 // gets each changed picture whole.
 // Colours for symbols: 24-bit when COLORTERM is truecolor or 24bit, TERM ends in -direct, or
@@ -164,7 +165,7 @@ inline CellPixels parse_cell_pixels(std::string_view bytes) {
   return px;
 }
 
-// The answer to ESC [ ? 2 ; 1 S is ESC [ ? 2 ; status ; width ; height S, status 0 when the
+// The answer to ESC [ ? 2 ; 1 ; 0 S is ESC [ ? 2 ; status ; width ; height S, status 0 when the
 // terminal told its largest sixel graphic in pixels.
 struct GraphicLimit {
   int w = 0, h = 0;  // 0: no answer, no limit known

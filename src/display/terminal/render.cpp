@@ -53,12 +53,12 @@ struct Renderer::Impl {
       shown = std::move(grid);
       return;
     }
-    // The terminal blank in the screen's background, the image on top.
+    // The terminal blank in its own colours, the image on top: the picture has its black.
     TermGrid grid;
     grid.cols = term_cols;
     grid.rows = term_rows;
-    const Ink paper = ink_of(shot.colors[kPaperColor], caps.colors);
-    grid.cells.assign(static_cast<std::size_t>(term_cols) * term_rows, {' ', paper, paper});
+    grid.cells.assign(static_cast<std::size_t>(term_cols) * term_rows,
+                      {' ', kDefaultInk, kDefaultInk});
     const bool fresh =
         grid.cols != shown.cols || grid.rows != shown.rows || grid.cells != shown.cells;
     if (fresh) {

@@ -270,7 +270,7 @@ void Terminal::ask() {
       ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0;
   // Terminals answer in order, and every one answers ESC [ c: its answer ends the wait.
   // XTSMGRAPHICS: the largest sixel graphic; terminals that do not know it ignore it.
-  write_all(pixels_known ? "\x1b[?2;1S\x1b[c" : "\x1b[16t\x1b[?2;1S\x1b[c");
+  write_all(pixels_known ? "\x1b[?2;1;0S\x1b[c" : "\x1b[16t\x1b[?2;1;0S\x1b[c");
   std::string got;
   const std::uint64_t deadline = now_ms() + kAnswerMs;
   while (!parse_device_attributes(got).complete) {

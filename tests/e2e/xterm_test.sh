@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# End to end: the gallery in a real terminal emulator that draws sixels, Debian's xterm as a
+# VT340, on a private X server. The terminal's background is a colour the screen does not use,
+# so that the picture can be found in a screenshot: "26" Enter gives the orbits of Mira's
+# system exactly as the headless display (and the export) draws them, at 1x in a window of
+# room for 1x and for 2x but xterm's default largest graphic (1000 x 1000), and at 2x once that
+# limit is raised. Everything the gallery writes is logged (script): a typed digit costs under
+# 2 KB and redraws only the prompt's row of cells.
+# Usage: xterm_test.sh BUILD_DIR
+set -euo pipefail
+
+build=${1:?usage: xterm_test.sh BUILD_DIR}
+build=$(cd "$build" && pwd)
+prog=$build/vortaniq
+check=$build/tests/e2e/screen_check
+[[ -x $prog ]] || { echo "FAIL: no program at $prog"; exit 1; }
+[[ -x $check ]] || { echo "FAIL: no $check (it needs Xlib)"; exit 1; }
+for tool in Xvfb xdotool xterm script; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh --test)"; exit 1; }
+done
+# shellcheck source=SCRIPTDIR/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
+fail() {
+  echo "FAIL: $*"
+  [[ -f $tmp/log ]] && echo "--- $(wc -c <"$tmp/log") bytes written"
+  exit 1
+}
+ok() { echo "ok: $*"; }
+
+start_x 1600x1200 || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+bg=123456
+
+term=0 wid=0
+# launch COLS ROWS [RESOURCE...]: the gallery in an xterm of that size, its output logged.
+launch() {
+  local cols=$1 rows=$2
+  shift 2
+  local xrm=()
+  for r in "$@"; do xrm+=(-xrm "$r"); done
+  rm -f "$tmp/log" "$tmp/status"
+  xterm -ti vt340 -T vortaniq-xterm -bg "#$bg" -fg white -fn fixed -geometry "${cols}x$rows" \
+    "${xrm[@]}" \
+    -e env -u DISPLAY LANG=C.UTF-8 LC_ALL=C.UTF-8 COLORTERM= TERM=xterm \
+    script -q -f -e -c "'$prog'; echo \$? >'$tmp/status'" "$tmp/log" &
+  term=$!
+  pids+=("$term")
+  for _ in $(seq 100); do
+    wid=$(xdt search --name '^vortaniq-xterm$' 2>/dev/null | head -n 1) && [[ -n $wid ]] && break
+    sleep 0.1
+  done
+  [[ -n $wid ]] || fail "no xterm window"
+  xdt windowfocus --sync "$wid" || true
+  # The menu is drawn as one image at the start; wait until it is all written.
+  "$check" match "$wid" menu --find "$bg" --dump "$tmp/last.ppm" >/dev/null ||
+    fail "the menu is not shown as a picture ($(cols=$cols rows=$rows; echo "$cols x $rows"))"
+}
+size() { stat -c %s "$tmp/log"; }
+# Waits until the log has not grown for 0.3 s.
+settle() {
+  local a b
+  a=$(size)
+  for _ in $(seq 50); do
+    sleep 0.3
+    b=$(size)
+    [[ $a == "$b" ]] && return 0
+    a=$b
+  done
+  fail "the gallery keeps writing"
+}
+finish() {
+  xdt type 0
+  xdt key Return
+  sleep 0.3
+  xdt key x
+  for _ in $(seq 100); do
+    [[ -s $tmp/status ]] && break
+    sleep 0.1
+  done
+  [[ $(cat "$tmp/status" 2>/dev/null) == 0 ]] || fail "the gallery did not end with status 0"
+  wait "$term" 2>/dev/null || true
+}
+
+# Room for 2x (1280 x 960 in 220 x 76 cells of 6 x 13), but xterm draws no graphic above
+# 1000 x 1000: the gallery asks and keeps to 1x.
+launch 220 76
+settle
+before=$(size)
+xdt type 2
+settle
+digit=$(($(size) - before))
+# What the digit wrote: each image goes to the prompt's row (26 of the console, from the
+# picture's top row).
+tail -c "$digit" "$tmp/log" >"$tmp/digit"
+rows=$(grep -ao $'\e\\[[0-9]*;[0-9]*H\eP' "$tmp/digit" | sed 's/^.\[\([0-9]*\);.*/\1/' | sort -u)
+[[ -n $rows ]] || fail "the digit drew no sixel image"
+((digit < 2048)) || fail "a typed digit wrote $digit bytes"
+"$check" match "$wid" menu --typed 2 --find "$bg" --scale 1 >/dev/null ||
+  fail "the menu with 2 typed is not shown"
+ok "a typed digit: $digit bytes, images on terminal row(s) $(tr '\n' ' ' <<<"$rows")"
+[[ $(wc -l <<<"$rows") == 1 ]] || fail "the digit redrew more than one row: $rows"
+xdt type 6
+xdt key Return
+"$check" match "$wid" 26 --find "$bg" --scale 1 --dump "$tmp/last.ppm" >/dev/null ||
+  fail "26 is not the orbits of Mira's system at 1x"
+ok "26 Enter: the picture at 1x, within xterm's largest graphic"
+finish
+
+# The largest graphic raised: 2x.
+launch 220 76 'XTerm*maxGraphicSize: 1400x1100'
+xdt type 26
+xdt key Return
+"$check" match "$wid" 26 --find "$bg" --scale 2 --dump "$tmp/last.ppm" >/dev/null ||
+  fail "26 is not the orbits of Mira's system at 2x"
+ok "26 Enter: the picture at 2x"
+xdt key Right
+"$check" match "$wid" menu --find "$bg" --scale 2 >/dev/null ||
+  fail "no menu at 2x after the arrow key"
+settle
+before=$(size)
+xdt type 3
+settle
+digit=$(($(size) - before))
+((digit < 2048)) || fail "a typed digit at 2x wrote $digit bytes"
+"$check" match "$wid" menu --typed 3 --find "$bg" --scale 2 >/dev/null ||
+  fail "the menu with 3 typed is not shown at 2x"
+ok "a typed digit at 2x: $digit bytes"
+xdt key BackSpace
+finish
+
+echo "PASS: xterm as a VT340"
