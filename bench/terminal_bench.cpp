@@ -89,19 +89,20 @@ void resize_for(display::term::Renderer& r, int scale) {
 void BM_terminal_typed_digit(benchmark::State& state, PixelMode mode, int scale) {
   Screens s;
   init_f();
+  s.machine.con.reading = true;  // the cursor shows, as while the menu waits for a line
   display::term::Renderer r(pixels(mode));
   resize_for(r, scale);
   std::string out;
-  r.frame(s.machine.screen, out);
+  r.frame(s.machine.publish(), out);
   for (auto _ : state) {
     console_write("7");
     out.clear();
-    r.frame(s.machine.screen, out);
+    r.frame(s.machine.publish(), out);
     benchmark::DoNotOptimize(out.data());
     state.counters["bytes"] = static_cast<double>(out.size());
     console_write("\b \b");
     std::string back;
-    r.frame(s.machine.screen, back);
+    r.frame(s.machine.publish(), back);
   }
 }
 BENCHMARK_CAPTURE(BM_terminal_typed_digit, sixel_1x, PixelMode::sixel, 1)
@@ -118,20 +119,20 @@ void BM_terminal_pixel_frame(benchmark::State& state, int figure, PixelMode mode
   display::term::Renderer r(pixels(mode));
   resize_for(r, 1);
   std::string menu;
-  r.frame(s.machine.screen, menu);
+  r.frame(s.machine.publish(), menu);
   clearviewport();
   figures::find(figure)->draw();
-  pc::Screen figure_screen = s.machine.screen;
+  const pc::Frame figure_frame = s.machine.publish();
   init_f();
-  pc::Screen menu_screen = s.machine.screen;
+  const pc::Frame menu_frame = s.machine.publish();
   std::string out;
   for (auto _ : state) {
     out.clear();
-    r.frame(figure_screen, out);
+    r.frame(figure_frame, out);
     benchmark::DoNotOptimize(out.data());
     state.counters["bytes"] = static_cast<double>(out.size());
     menu.clear();
-    r.frame(menu_screen, menu);
+    r.frame(menu_frame, menu);
   }
 }
 BENCHMARK_CAPTURE(BM_terminal_pixel_frame, kitty_koch, 17, PixelMode::kitty)

@@ -64,10 +64,9 @@ struct Gallery {
   }
   // reading: the console waits for a line, its cursor where the next character goes.
   Shot shot(bool reading = true) {
+    s.machine.con.reading = reading;
     Shot out;
-    take_shot(s.screen(), reader, out);
-    out.cursor_col = reading ? s.machine.con.col : -1;
-    out.cursor_row = reading ? s.machine.con.row : -1;
+    take_shot(s.frame(), reader, out);
     return out;
   }
   Shot menu(const char* typed = "") {
@@ -712,21 +711,21 @@ TEST(TerminalRenderer, ImagesWhereTheScreenFitsAtOneToOneElseSymbols) {
     Renderer r(caps);
     std::string out;
     r.resize(100, 40, 8, 16);
-    r.frame(g.s.screen(), out);
+    r.frame(g.s.frame(), out);
     EXPECT_TRUE(r.showing_pixels());
     std::string again;
-    r.frame(g.s.screen(), again);
+    r.frame(g.s.frame(), again);
     EXPECT_EQ(again, "");
     r.resize(80, 24, 8, 16);
     out.clear();
-    r.frame(g.s.screen(), out);
+    r.frame(g.s.frame(), out);
     EXPECT_FALSE(r.showing_pixels());
     EXPECT_NE(out.find("Fractal :"), std::string::npos);
     if (mode == PixelMode::sixel) {
       r.resize(100, 40, 8, 16);
       r.limit_graphics(600, 600);
       out.clear();
-      r.frame(g.s.screen(), out);
+      r.frame(g.s.frame(), out);
       EXPECT_FALSE(r.showing_pixels()) << "the largest graphic is below 640 x 480";
     } else {
       EXPECT_NE(out.find("a=d"), std::string::npos) << "the image is taken away";

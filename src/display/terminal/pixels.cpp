@@ -62,7 +62,7 @@ void append_kitty(std::string& out, const std::string& keys, const std::string& 
 std::string png_of(const IndexImage& img, const Region& r) {
   std::vector<std::uint8_t> png;
   image::encode_indexed_png(&img.px[static_cast<std::size_t>(r.y0) * img.w + r.x0], r.x1 - r.x0,
-                               r.y1 - r.y0, img.w, img.colors, &png);
+                            r.y1 - r.y0, img.w, img.colors, &png);
   return base64(png);
 }
 
