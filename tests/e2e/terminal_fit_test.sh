@@ -2,7 +2,8 @@
 # End to end: the gallery in the default 80 x 24 terminal, in a tmux server of its own. The
 # whole menu and the prompt read as text; after 17 (the Koch curve, colour 15 only) no cell of
 # the picture has a background but black or the default, in 24-bit colour, and in 16 colours
-# nothing is yellow; on 40 x 15 it says what size the menu needs and runs on.
+# nothing is yellow; on 40 x 15 it says what size the menu needs and runs on. Without an
+# alternate screen every row shows black while it runs, and nothing is left when it ends.
 # Usage: terminal_fit_test.sh BUILD_DIR
 set -euo pipefail
 
@@ -67,8 +68,10 @@ menu_complete() { menu_problem >/dev/null; }
 # The background colours that the pane's SGR sequences select, one a line.
 backgrounds() {
   colored | grep -o $'\e\\[[0-9;]*m' | tr -d '\033[m' | awk -F';' '{
+    if (NF == 0) print "reset"
     for (i = 1; i <= NF; i++) {
-      if ($i == 48 && $(i + 1) == 2) { print "48;2;" $(i + 2) ";" $(i + 3) ";" $(i + 4); i += 4 }
+      if ($i == 0) print "reset"
+      else if ($i == 48 && $(i + 1) == 2) { print "48;2;" $(i + 2) ";" $(i + 3) ";" $(i + 4); i += 4 }
       else if ($i == 48 && $(i + 1) == 5) { print "48;5;" $(i + 2); i += 2 }
       else if ($i == 38) { i += ($(i + 1) == 2 ? 4 : 2) }
       else if (($i >= 40 && $i <= 49) || ($i >= 100 && $i <= 107)) print $i
@@ -131,5 +134,19 @@ tm send-keys -t g 0 Enter
 wait_until "the blank screen" shows_not "Fractal :"
 tm send-keys -t g x
 wait_until "the end" shows "STATUS=0"
+
+# Without an alternate screen (GNU screen as it comes): while it runs, every row shows black,
+# also those outside the picture; when it ends, what it drew is gone.
+tm set-window-option -t g alternate-screen off
+tm resize-window -t g -x 100 -y 40
+koch_with TERM=screen-256color COLORTERM=truecolor
+# tmux writes a colour only where it changes, and a reset where a cell has the default.
+bg=$(backgrounds)
+[[ $bg == '48;2;0;0;0' ]] || fail "backgrounds other than black: $(tr '\n' ' ' <<<"$bg")"
+leave
+sleep 0.3
+screen | grep -q '[^ -~]' && fail "the picture is left on the screen"
+shows_not "Fractal :" || fail "the menu is left on the screen"
+[[ $(screen | grep -c .) == 2 ]] || fail "more than the status and the shell prompt are left"
 
 echo "PASS: terminal at 80 x 24"
