@@ -230,6 +230,19 @@ TEST(TerminalSymbols, ALitPixelIsOneDotInItsColour) {
       compose_symbols(s, 80, 30, 0.5, caps_of(ColorMode::indexed16, SymbolSet::half_blocks));
   EXPECT_EQ(half.at(0, 0), (TermCell{0x2580, 12, 0}));
   EXPECT_EQ(half.at(79, 29), (TermCell{0x2584, 9, 0}));
+  // ASCII: a character for the lit quarter of the cell.
+  const TermGrid ascii =
+      compose_symbols(s, 80, 30, 0.5, caps_of(ColorMode::indexed16, SymbolSet::ascii));
+  EXPECT_EQ(ascii.at(0, 0), (TermCell{'\'', 12, 0})) << "upper right";
+  EXPECT_EQ(ascii.at(79, 29), (TermCell{'.', 9, 0})) << "lower right";
+  EXPECT_EQ(ascii.at(40, 15), (TermCell{'.', 7, 0})) << "lower left";
+  // Two colours in one half-block cell: the lower one is the background, of the 8 the
+  // Linux console has.
+  putpixel(100, 196, 6);   // cell (12, 12), rows 192..207: upper half bright red
+  putpixel(100, 204, 10);  // lower half bright blue
+  const TermGrid two = compose_symbols(g.shot(false), 80, 30, 0.5,
+                                       caps_of(ColorMode::indexed16, SymbolSet::half_blocks));
+  EXPECT_EQ(two.at(12, 12), (TermCell{0x2580, 9, 4}));
 }
 
 struct MenuSize {

@@ -115,7 +115,10 @@ TermGrid compose_symbols(const Shot& s, int term_cols, int term_rows, double asp
         if (up && down && up == down) {
           c = {kFullBlock, ink_of(s.colors[up], mode), paper};
         } else if (up) {
-          c = {kUpperHalf, ink_of(s.colors[up], mode), down ? ink_of(s.colors[down], mode) : paper};
+          Ink under = down ? ink_of(s.colors[down], mode) : paper;
+          // The Linux console has only the first 8 of the 16 colours as backgrounds.
+          if (mode == ColorMode::indexed16 && under >= 8) under -= 8;
+          c = {kUpperHalf, ink_of(s.colors[up], mode), under};
         } else if (down) {
           c = {kLowerHalf, ink_of(s.colors[down], mode), paper};
         }
