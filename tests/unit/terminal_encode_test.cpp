@@ -678,6 +678,12 @@ TEST(TerminalKitty, ATypedDigitEditsItsCellInPlace) {
   }
 }
 
+TEST(TerminalLayout, ThePictureGrowsToEightTimesAtMost) {
+  const PixelLayout huge = fit_pixels(10000, 6000, 20, 40);
+  EXPECT_EQ(huge.pic_w, 640 * 8);
+  EXPECT_EQ(huge.pic_h, 480 * 8);
+}
+
 TEST(TerminalLayout, ThePictureKeepsWithinTheLargestGraphic) {
   // xterm at 220 x 76 cells of 6 x 13: room for 2x, but it draws nothing above 1000 x 1000.
   const PixelLayout free = fit_pixels(220, 76, 6, 13, true);
@@ -733,6 +739,14 @@ TEST(TerminalRenderer, ImagesWhereTheScreenFitsAtOneToOneElseSymbols) {
     out.clear();
     r.frame(g.s.frame(), out);
     EXPECT_FALSE(r.showing_pixels());
+    // Sizes no terminal has do not take the memory they name.
+    std::string huge;
+    r.resize(65535, 65535, 1, 1);
+    r.frame(g.s.frame(), huge);
+    EXPECT_LT(huge.size(), 2000u * 1000 * 40);
+    r.resize(80, 24, 8, 16);
+    out.clear();
+    r.frame(g.s.frame(), out);
     EXPECT_NE(out.find("Fractal :"), std::string::npos);
     if (mode == PixelMode::sixel) {
       r.resize(100, 40, 8, 16);

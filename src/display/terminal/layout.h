@@ -74,7 +74,8 @@ inline PixelLayout fit_pixels(int term_cols, int term_rows, int cell_w, int cell
   avail_w = std::max(avail_w, 1L);
   avail_h = std::max(avail_h, 1L);
   PixelLayout l;
-  const long k = std::min(avail_w / kScreenW, avail_h / kScreenH);
+  // At most 8x: beyond that the image would only cost memory and bytes.
+  const long k = std::min({avail_w / kScreenW, avail_h / kScreenH, 8L});
   if (k >= 1) {
     l.pic_w = static_cast<int>(kScreenW * k);
     l.pic_h = static_cast<int>(kScreenH * k);

@@ -1,11 +1,16 @@
 #include "display/terminal/render.h"
 
+#include <algorithm>
+
 #include "display/terminal/layout.h"
 #include "display/terminal/pixels.h"
 #include "display/terminal/shot.h"
 #include "display/terminal/symbols.h"
 
 namespace display::term {
+namespace {
+constexpr int kMaxCols = 2000, kMaxRows = 1000;
+}  // namespace
 
 struct Renderer::Impl {
   explicit Impl(const Caps& c) : caps(c) {}
@@ -80,8 +85,10 @@ Renderer::Renderer(const Caps& caps) : impl_(std::make_unique<Impl>(caps)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::resize(int cols, int rows, int cell_w, int cell_h) {
-  impl_->term_cols = cols;
-  impl_->term_rows = rows;
+  // A size beyond any real terminal is drawn into its top left corner rather than held in
+  // memory whole.
+  impl_->term_cols = std::clamp(cols, 1, kMaxCols);
+  impl_->term_rows = std::clamp(rows, 1, kMaxRows);
   impl_->cell_w = cell_w;
   impl_->cell_h = cell_h;
   impl_->forget();

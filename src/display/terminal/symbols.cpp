@@ -130,7 +130,7 @@ TermGrid compose_symbols(const Shot& s, int term_cols, int term_rows, double asp
         for (int i = 0; i < 2; ++i) {
           const int v = dot(i, j);
           if (v == 0) continue;
-          if (rank[v] > rank[best] || best == 0) best = v;
+          if (rank[v] > rank[best]) best = v;
           bits |= kBrailleBit[j][i];
           quarters |= 1 << ((j / 2) * 2 + i);
         }
