@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "display/terminal/ansi.h"
@@ -503,6 +504,33 @@ TEST(TerminalSixel, ATypedDigitResendsOnlyTheBandsOfItsCell) {
     }
     int wrong = 0;
     for (std::size_t i = 0; i < now.px.size(); ++i) wrong += c.px[i] != now.px[i];
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// At a whole scale every screen pixel is a block of the image, centred in whole cells; the
+// cursor is the underline of its cell.
+TEST(TerminalPixels, TheImageIsTheScreenInBlocks) {
+  Gallery g;
+  const Shot s = g.menu("26");
+  for (const auto& [cols, rows, scale] :
+       {std::tuple{100, 40, 1}, std::tuple{180, 70, 2}, std::tuple{250, 100, 3}}) {
+    SCOPED_TRACE(testing::Message() << scale << "x");
+    const PixelLayout l = fit_pixels(cols, rows, 9, 17);
+    ASSERT_EQ(l.pic_w, 640 * scale);
+    const IndexImage img = pixel_image(s, l);
+    const int ox = (l.img_w - l.pic_w) / 2, oy = (l.img_h - l.pic_h) / 2;
+    int wrong = 0;
+    for (int y = 0; y < img.h; ++y)
+      for (int x = 0; x < img.w; ++x) {
+        const int sx = (x - ox) / scale, sy = (y - oy) / scale;
+        const bool inside = x >= ox && y >= oy && sx < 640 && sy < 480;
+        int want = inside ? s.pixels[static_cast<std::size_t>(sy) * 640 + sx] : 0;
+        if (inside && sx / 8 == s.cursor_col && sy / 16 == s.cursor_row &&
+            sy % 16 >= pc::kCursorFirstRow && sy % 16 <= pc::kCursorLastRow)
+          want = 15;
+        wrong += img.px[static_cast<std::size_t>(y) * img.w + x] != want;
+      }
     EXPECT_EQ(wrong, 0);
   }
 }

@@ -76,7 +76,17 @@ IndexImage pixel_image(const Shot& s, const PixelLayout& l) {
       std::fill_n(&src[(s.cursor_row * kGlyphH + r) * kScreenW + s.cursor_col * kGlyphW], kGlyphW,
                   kTextColor);
   std::vector<std::uint8_t> scaled(static_cast<std::size_t>(l.pic_w) * l.pic_h);
-  max_pool(src.data(), kScreenW, kScreenH, scaled.data(), l.pic_w, l.pic_h, lit_ranks(s.colors));
+  const int k = l.pic_w / kScreenW;
+  if (k >= 1 && l.pic_w == k * kScreenW && l.pic_h == k * kScreenH) {
+    // A whole scale: each pixel a k x k block, without the search of max_pool.
+    for (int y = 0; y < l.pic_h; ++y) {
+      const std::uint8_t* from = &src[static_cast<std::size_t>(y / k) * kScreenW];
+      std::uint8_t* to = &scaled[static_cast<std::size_t>(y) * l.pic_w];
+      for (int x = 0; x < l.pic_w; ++x) to[x] = from[x / k];
+    }
+  } else {
+    max_pool(src.data(), kScreenW, kScreenH, scaled.data(), l.pic_w, l.pic_h, lit_ranks(s.colors));
+  }
   IndexImage img;
   img.w = l.img_w;
   img.h = l.img_h;
