@@ -7,11 +7,11 @@
 set -euo pipefail
 
 # Building and running: compilers and CMake, the PNG library (pictures, and kitty images in the
-# terminal), SDL2 for the window, the console fonts that are embedded at build time, and scdoc
-# for the manual pages.
+# terminal), the GIF library (animations), SDL2 for the window, the console fonts that are
+# embedded at build time, and scdoc for the manual pages.
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config gzip
-  libpng-dev libsdl2-dev
+  libpng-dev libgif-dev libsdl2-dev
   console-setup-linux scdoc
 )
 # The Debian package: dpkg-shlibdeps (and file, which CPack runs) for its dependencies,
