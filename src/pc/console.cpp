@@ -26,6 +26,7 @@ void draw_cell(int col, int row, unsigned char ch) {
       s.set(col * kCellW + c, row * kCellH + r,
             (glyph[r] & (0x80 >> c)) ? pc::kTextColor : pc::kPaperColor);
   M().con.cells[row * kCols + col] = {ch, true};
+  M().charge(pc::Op::glyph);
 }
 
 void scroll_up() {
@@ -36,6 +37,7 @@ void scroll_up() {
   auto& cells = M().con.cells;
   std::copy(cells.begin() + kCols, cells.end(), cells.begin());
   std::fill(cells.end() - kCols, cells.end(), pc::DrawnCell{});
+  M().charge(pc::Op::clear);
 }
 
 void line_feed() {

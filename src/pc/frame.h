@@ -2,12 +2,14 @@
 // terminal, the web page, the PNG writer). The machine publishes it before each present.
 //
 // It carries the 640 x 480 colour indices with the 16 colours they show at 8 bits per channel,
-// the console's grid of 80 x 30 text cells, the typing cursor and a generation counter that
-// grows with every change a display would have to show.
+// the console's grid of 80 x 30 text cells, the typing cursor, the drawing speed (which a
+// display may name, as the window does in its title) and a generation counter that grows with
+// every change a display would have to show.
 #pragma once
 #include <array>
 #include <cstdint>
 
+#include "pc/pace.h"
 #include "pc/screen.h"
 
 namespace pc {
@@ -45,6 +47,7 @@ struct Frame {
   std::array<Rgb8, 16> colors{};                        // what each index shows
   std::array<TextCell, kTextCols * kTextRows> cells{};  // row-major
   Cursor cursor;
+  Speed speed = Speed::instant;
   std::uint64_t generation = 0;
 
   std::uint8_t at(int x, int y) const { return pixels[y * kWidth + x]; }  // inside the screen

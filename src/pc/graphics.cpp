@@ -19,8 +19,11 @@ pc::Machine& M() { return pc::machine(); }
 // The platform's ints are 16 bits: a coordinate keeps its low 16 bits, taken as signed.
 int i16(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
-void plot(int x, int y, int color) {
-  if (Screen::inside(x, y)) M().screen.set(x, y, static_cast<std::uint8_t>(color & 15));
+// Sets the pixel when it is on the screen; says whether it was.
+bool plot(int x, int y, int color) {
+  if (!Screen::inside(x, y)) return false;
+  M().screen.set(x, y, static_cast<std::uint8_t>(color & 15));
+  return true;
 }
 
 // The standard 16 colours that initgraph loads, in 6-bit components.
@@ -34,17 +37,19 @@ int fill_index() {
   return g.fill_pattern == EMPTY_FILL ? 0 : g.fill_color;
 }
 
-// Bresenham from (x1, y1) to (x2, y2), both ends included. The walk is at most 2^16 steps
-// (coordinates are 16-bit), and a line wholly off one side of the screen is skipped.
-void raster_line(int x1, int y1, int x2, int y2, int color) {
+// Bresenham from (x1, y1) to (x2, y2), both ends included; returns how many of its pixels
+// were on the screen. The walk is at most 2^16 steps (coordinates are 16-bit), and a line
+// wholly off one side of the screen is skipped.
+int raster_line(int x1, int y1, int x2, int y2, int color) {
   if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= Screen::kWidth && x2 >= Screen::kWidth) ||
       (y1 >= Screen::kHeight && y2 >= Screen::kHeight))
-    return;
+    return 0;
+  int drawn = 0;
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
   for (;;) {
-    plot(x1, y1, color);
+    drawn += plot(x1, y1, color);
     if (x1 == x2 && y1 == y2) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {
@@ -56,6 +61,7 @@ void raster_line(int x1, int y1, int x2, int y2, int color) {
       y1 += sy;
     }
   }
+  return drawn;
 }
 
 void fill_rect(int left, int top, int right, int bottom, int color) {
@@ -67,6 +73,8 @@ void fill_rect(int left, int top, int right, int bottom, int color) {
   bottom = std::min(bottom, Screen::kHeight - 1);
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) M().screen.set(x, y, static_cast<std::uint8_t>(color));
+  if (right >= left && bottom >= top)
+    M().charge(pc::Op::fill, std::uint64_t(right - left + 1) * std::uint64_t(bottom - top + 1));
 }
 
 }  // namespace
@@ -139,6 +147,7 @@ void closegraph() {
 void clearviewport() {
   M().screen.pixels.fill(0);
   M().changed();
+  M().charge(pc::Op::clear);
 }
 
 void setrgbpalette(int reg, int red, int green, int blue) {
@@ -163,11 +172,13 @@ void setpalette(int index, int reg) {
 void putpixel(int x, int y, int color) {
   plot(i16(x), i16(y), color);
   M().changed();
+  M().charge(pc::Op::point);
 }
 
 void line(int x1, int y1, int x2, int y2) {
-  raster_line(i16(x1), i16(y1), i16(x2), i16(y2), M().gfx.color);
+  const int drawn = raster_line(i16(x1), i16(y1), i16(x2), i16(y2), M().gfx.color);
   M().changed();
+  M().charge(pc::Op::line, static_cast<std::uint64_t>(drawn));
 }
 
 void setcolor(int color) { M().gfx.color = color & 15; }
@@ -204,6 +215,7 @@ void outtextxy(int x, int y, const char* text) {
     for (int r = 0; r < 8; ++r)
       for (int c = 0; c < 8; ++c)
         if (glyph[r] & (0x80 >> c)) plot(x + c, y + r, color);
+    M().charge(pc::Op::glyph);
   }
   M().changed();
 }
@@ -245,10 +257,11 @@ void pieslice(int x, int y, int stangle, int endangle, int radius) {
     return rel <= span;
   };
   const int fill = fill_index();
+  std::uint64_t painted = 0;
   for (int dy = -radius; dy <= radius; ++dy) {
     const int h = half[std::abs(dy)];
     for (int dx = -h; dx <= h; ++dx)
-      if (within(dx, dy)) plot(x + dx, y + dy, fill);
+      if (within(dx, dy)) painted += plot(x + dx, y + dy, fill);
   }
   for (auto [dx, dy] : ring)
     if (within(dx, dy)) plot(x + dx, y + dy, m.gfx.color);
@@ -261,6 +274,7 @@ void pieslice(int x, int y, int stangle, int endangle, int radius) {
     }
   }
   m.changed();
+  m.charge(pc::Op::fill, painted);
 }
 
 void floodfill(int x, int y, int border) {
@@ -273,6 +287,7 @@ void floodfill(int x, int y, int border) {
   // (or to nothing that changes) still ends.
   std::vector<bool> seen(Screen::kWidth * Screen::kHeight, false);
   const auto fill = static_cast<std::uint8_t>(fill_index());
+  std::uint64_t painted = 0;
   std::vector<std::pair<int, int>> stack{{x, y}};
   auto open = [&](int px, int py) {
     return Screen::inside(px, py) && !seen[py * Screen::kWidth + px] && s.at(px, py) != border;
@@ -287,10 +302,12 @@ void floodfill(int x, int y, int border) {
     for (int i = l; i <= r; ++i) {
       seen[py * Screen::kWidth + i] = true;
       s.set(i, py, fill);
+      ++painted;
     }
     for (int ny : {py - 1, py + 1})
       for (int i = l; i <= r; ++i)
         if (open(i, ny) && (i == l || !open(i - 1, ny))) stack.emplace_back(i, ny);
   }
   M().changed();
+  M().charge(pc::Op::fill, painted);
 }

@@ -9,11 +9,15 @@
 // pushes an exit event with the program's status instead of ending anything itself. The event
 // goes before every key still queued: the console ends the program with it at its next look
 // at the queue.
+//
+// The display's key for the drawing speed (F9 in the window) is no key of the queue either:
+// it is counted apart, and the machine takes the count after every wait.
 #pragma once
 #include <cstddef>
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace pc {
 
@@ -30,6 +34,7 @@ class Keyboard {
   void push_exit(int status) {
     if (!exit_) exit_ = status;
   }
+  void step_speed() { ++speed_steps_; }
 
   bool empty() const { return keys_.empty(); }
   bool ended() const { return ended_; }
@@ -41,11 +46,14 @@ class Keyboard {
     return k;
   }
   std::size_t size() const { return keys_.size(); }
+  // The speed steps asked for since the last call.
+  int take_speed_steps() { return std::exchange(speed_steps_, 0); }
 
  private:
   std::deque<int> keys_;
   bool ended_ = false;
   std::optional<int> exit_;
+  int speed_steps_ = 0;
 };
 
 }  // namespace pc

@@ -13,6 +13,9 @@ namespace {
 
 Machine* current = nullptr;
 
+// A drawing more than this behind its pace goes on from now rather than hurrying to catch up.
+constexpr std::uint64_t kBehindMs = 250;
+
 // Every glyph row as the console draws it, eight colour indices in one word, so that a cell
 // is checked against its character with 16 comparisons.
 using GlyphRows = std::array<std::array<std::uint64_t, kCellH>, 256>;
@@ -54,7 +57,8 @@ Frame frame_of(const Screen& screen) {
   return f;
 }
 
-Machine::Machine(MachineDesc desc) : rng(desc.seed), desc_(std::move(desc)) {}
+Machine::Machine(MachineDesc desc)
+    : rng(desc.seed), pace(desc.speed, desc.frame_ns), desc_(std::move(desc)) {}
 
 bool Machine::open_display() {
   display_ = nullptr;
@@ -87,11 +91,13 @@ const Frame& Machine::publish() {
       t.valid = d.drawn && cell_shows(screen, col, row, d.ch);
     }
   frame_.cursor = {con.col, con.row, con.reading};
+  frame_.speed = pace.speed();
   frame_.generation = screen.generation;
   return frame_;
 }
 
 void Machine::sync() {
+  pace.restart();
   if (display_ && presented_ != screen.generation) {
     presented_ = screen.generation;
     display_->present(publish());
@@ -108,8 +114,40 @@ bool Machine::wait(int timeout_ms) {
   if (!in) return false;
   sync();
   in->wait(kb, timeout_ms);
+  take_speed_steps();
   check_exit();
   return true;
+}
+
+void Machine::take_speed_steps() {
+  for (int steps = kb.take_speed_steps(); steps > 0; --steps) set_speed(next_speed(pace.speed()));
+}
+
+void Machine::set_speed(Speed s) {
+  if (pace.speed() == s) return;
+  pace.set_speed(s);
+  changed();  // the frame names the speed
+}
+
+void Machine::charge(Op op, std::uint64_t pixels) {
+  if (pace.speed() == Speed::instant || !display_) return;
+  if (!pace.running()) pace.start(display_->now_ms());
+  if (!pace.charge(op, pixels)) return;
+  presented_ = screen.generation;
+  display_->present(publish());
+  const std::uint64_t due = pace.due_ms();
+  std::uint64_t now = display_->now_ms();
+  if (now > due + kBehindMs) {
+    pace.catch_up(now);
+    return;
+  }
+  // F9 to instant ends the wait, and the rest of the drawing goes at once.
+  while (now < due && pace.speed() != Speed::instant && display_) {
+    display_->wait(kb, static_cast<int>(due - now));
+    take_speed_steps();
+    check_exit();
+    now = display_->now_ms();
+  }
 }
 
 Machine& machine() {

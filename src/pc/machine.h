@@ -17,6 +17,7 @@
 #include "pc/display.h"
 #include "pc/frame.h"
 #include "pc/keyboard.h"
+#include "pc/pace.h"
 #include "pc/screen.h"
 #include "pc/world.h"
 
@@ -32,6 +33,9 @@ struct MachineDesc {
   std::ostream* text_output = nullptr;
   // The random generator's state at start, until randomize() or seed_random() sets it.
   std::uint32_t seed = 1;
+  // How fast the graphics operations draw, and how long a frame of the pace is.
+  Speed speed = Speed::instant;
+  std::uint64_t frame_ns = Pace::kDisplayFrameNs;
 };
 
 struct GraphicsState {
@@ -70,6 +74,7 @@ class Machine {
   std::uint32_t rng;  // state of the random generator
   int tone_hz = 0;    // what the speaker plays now, 0 for silence
   World world;
+  Pace pace;  // the drawing pace: instant unless the description asks
 
   const MachineDesc& desc() const { return desc_; }
   // The started display, while graphics is open; else null.
@@ -86,7 +91,8 @@ class Machine {
   // Where keys come from and time is kept now: the graphics display, else the text input.
   Input* input() const { return display_ ? static_cast<Input*>(display_) : desc_.text_input; }
   // Presents the published frame if the screen changed since the last present. Every wait
-  // goes through here first.
+  // goes through here first: the program waits for the user, and the drawing under way, if
+  // any, has ended.
   void sync();
   // Waits on the input for up to timeout_ms (negative: no limit) after presenting; an exit
   // event in the keyboard queue ends the program here (throws pc::ProgramExit). Returns false
@@ -95,10 +101,20 @@ class Machine {
   // Ends the program when the keyboard queue carries an exit event.
   void check_exit() const;
 
+  // Every graphics operation and console glyph charges its cost to the pace clock, after
+  // changed(). When the drawing has passed a frame, the frame is presented and the display
+  // sleeps until it is due; keys typed meanwhile wait in the queue, and the speed key takes
+  // effect. At instant it does nothing.
+  void charge(Op op, std::uint64_t pixels = 0);
+  // The drawing speed from the next operation on; the published frame names it.
+  void set_speed(Speed s);
+
   // The frame as the displays see it now, published from the screen and the console.
   const Frame& publish();
 
  private:
+  void take_speed_steps();
+
   MachineDesc desc_;
   Display* display_ = nullptr;
   std::uint64_t presented_ = ~std::uint64_t{0};  // generation last presented

@@ -10,6 +10,8 @@ void Headless::type(std::string_view keys) {
 
 void Headless::press_nochar() { script_.push_back(pc::kNoChar); }
 
+void Headless::press_speed_key() { script_.push_back(kSpeedKey); }
+
 void Headless::close(int status) {
   script_.push_back(kClose);
   script_.push_back(status);
@@ -47,12 +49,18 @@ void Headless::wait(pc::Keyboard& kb, int timeout_ms) {
   } else if (script_[next_] == kClose) {
     kb.push_exit(script_[next_ + 1]);
     next_ += 2;
+  } else if (script_[next_] == kSpeedKey) {
+    kb.step_speed();
+    ++next_;
   } else {
     kb.push(script_[next_++]);
   }
   if (timeout_ms > 0) clock_ms_ += static_cast<std::uint64_t>(timeout_ms);
 }
 
-void Headless::tone(int hz) { tones_.emplace_back(clock_ms_, hz); }
+void Headless::tone(int hz) {
+  tones_.emplace_back(clock_ms_, hz);
+  if (on_tone) on_tone(hz);
+}
 
 }  // namespace display

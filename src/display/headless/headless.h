@@ -20,6 +20,7 @@ class Headless : public pc::Display {
 
   void type(std::string_view keys);  // more typed characters
   void press_nochar();               // a key without a character (an arrow, F1)
+  void press_speed_key();            // the key that steps the drawing speed (F9)
   // The device goes away after the keys typed so far (the window is closed): the wait that
   // comes to it pushes an exit event with this status.
   void close(int status);
@@ -35,6 +36,8 @@ class Headless : public pc::Display {
 
   // Called with the frame at every present, for tests that look at what a user would see.
   std::function<void(const pc::Frame&)> on_present;
+  // Called with every tone that starts or stops (0), for tests that look at the beeps.
+  std::function<void(int hz)> on_tone;
 
   // What happened, for tests.
   bool started() const { return started_; }
@@ -44,7 +47,8 @@ class Headless : public pc::Display {
   const std::vector<std::pair<std::uint64_t, int>>& tones() const { return tones_; }  // (ms, hz)
 
  private:
-  static constexpr int kClose = -1000;  // in the script: close(), its status follows
+  static constexpr int kClose = -1000;     // in the script: close(), its status follows
+  static constexpr int kSpeedKey = -1001;  // in the script: the speed key, never queued
   std::vector<int> script_;
   std::size_t next_ = 0;
   bool detected_;
