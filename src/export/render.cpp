@@ -25,9 +25,12 @@ std::optional<Palette> parse_palette(std::string_view name) {
   return std::nullopt;
 }
 
-Rendering render(void (*draw)(), unsigned seed, Palette palette) {
+Rendering render(void (*draw)(), unsigned seed, Palette palette, const Watch* watch) {
   display::Headless display;
-  pc::Machine machine({.displays = {&display}, .seed = seed});
+  pc::Machine machine({.displays = {&display},
+                       .seed = seed,
+                       .speed = pc::Speed::instant,
+                       .frame_ns = watch ? watch->frame_ns : pc::Pace::kDisplayFrameNs});
   pc::Current current(machine);
   Rendering out;
   // The gallery's order: seed, graphics, the standard palette, a cleared screen, the figure.
@@ -38,6 +41,18 @@ Rendering render(void (*draw)(), unsigned seed, Palette palette) {
   if (palette == Palette::grey) grafica_palette(0, 4);
   if (palette == Palette::red_green) grafica_palette(6, 8);
   clearviewport();
+  std::uint64_t start_ms = 0;
+  if (watch) {
+    machine.sync();
+    machine.set_speed(watch->speed);
+    start_ms = display.now_ms();
+    if (watch->frame) {
+      watch->frame(pc::frame_of(machine.screen), 0);
+      display.on_present = [&](const pc::Frame& f) {
+        watch->frame(f, display.now_ms() - start_ms);
+      };
+    }
+  }
   {
     drawing::CallLog log;
     try {
@@ -49,6 +64,11 @@ Rendering render(void (*draw)(), unsigned seed, Palette palette) {
     out.calls = std::move(log.calls);
   }
   out.screen = machine.screen;
+  if (watch) {
+    out.ms = display.now_ms() - start_ms;
+    display.on_present = nullptr;
+    if (watch->frame) watch->frame(pc::frame_of(machine.screen), out.ms);
+  }
   closegraph();
   return out;
 }

@@ -7,6 +7,8 @@
 // It also names what the files carry about a figure: the facts written as PNG text chunks
 // and as the SVG's title and description.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,8 @@
 
 #include "drawing/call_log.h"
 #include "figures/figures.h"
+#include "pc/frame.h"
+#include "pc/pace.h"
 #include "pc/screen.h"
 
 namespace exporter {
@@ -29,13 +33,24 @@ std::optional<Palette> parse_palette(std::string_view name);
 struct Rendering {
   pc::Screen screen;                 // the screen when the routine returned
   std::vector<drawing::Call> calls;  // its world-level calls, in order
+  std::uint64_t ms = 0;              // how long the drawing took at the watched pace
+};
+
+// Watching the drawing at a pace, on the headless display's virtual clock: `frame` gets the
+// frame as it is shown, with the milliseconds since the drawing began — first the cleared
+// screen at 0, then every frame of the pace, last the finished picture at the drawing's end.
+struct Watch {
+  pc::Speed speed = pc::Speed::vintage;
+  std::uint64_t frame_ns = pc::Pace::kDisplayFrameNs;
+  std::function<void(const pc::Frame&, std::uint64_t ms)> frame;  // may be empty
 };
 
 // Runs `draw` (not null) as described above, under `palette`, with the generator seeded by
-// `seed`, on a machine of its own: the machine that is current before is current again
-// afterwards, its world map and pen untouched. What the routine throws (pc::FloatingPointFault)
-// passes through.
-Rendering render(void (*draw)(), unsigned seed, Palette palette = Palette::standard);
+// `seed`, on a machine of its own, watched when `watch` is not null: the machine that is
+// current before is current again afterwards, its world map and pen untouched. What the
+// routine throws (pc::FloatingPointFault) passes through.
+Rendering render(void (*draw)(), unsigned seed, Palette palette = Palette::standard,
+                 const Watch* watch = nullptr);
 
 using Facts = std::vector<std::pair<std::string, std::string>>;
 

@@ -100,6 +100,12 @@ void GifEncoder::add(std::span<const std::uint8_t> pixels, std::uint64_t ms) {
   write_frame(pixels, cs);
 }
 
+void GifEncoder::comment(const std::string& text) {
+  if (!ok() || finished_ || frames_ > 0 || text.empty()) return;
+  if (EGifPutComment(gif_, text.c_str()) == GIF_ERROR)
+    fail("cannot write the GIF comment", gif_->Error);
+}
+
 std::vector<std::uint8_t> GifEncoder::finish(std::uint64_t end_ms) {
   if (!ok() || finished_) return {};
   finished_ = true;

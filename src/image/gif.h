@@ -47,6 +47,8 @@ class GifEncoder {
   // The picture as it is at ms milliseconds from the start (not before the time of the frame
   // before). pixels holds width * height indices; higher values keep their low four bits.
   void add(std::span<const std::uint8_t> pixels, std::uint64_t ms);
+  // A comment extension (free text, such as what the picture is); before the first frame.
+  void comment(const std::string& text);
   // Ends the animation: the last picture stays until end_ms (at least 2 cs after it showed).
   // The file's bytes, or empty with error() set.
   std::vector<std::uint8_t> finish(std::uint64_t end_ms);

@@ -1,13 +1,15 @@
 // vortaniq-export: draws figures of the gallery as the gallery draws them (a fresh machine, a
 // cleared screen, the standard palette, the same figure code) on the headless display and
-// writes them to files: a PNG of the screen exactly, or an SVG of the figure's lines and
-// points. Also the widget sheet, every figure at once, and a figure as a square icon.
+// writes them to files: a PNG of the screen exactly, an SVG of the figure's lines and points,
+// or an animated GIF of the drawing as it grows. Also the widget sheet, every figure at once,
+// and a figure as a square icon.
 //
 // Exit status: 0 done; 1 a figure could not be drawn (not built yet, a floating-point fault)
 // or a file could not be written; 2 a bad command line or an unknown figure.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -19,14 +21,19 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "drawing/sheet.h"
+#include "export/animate.h"
 #include "export/icon.h"
 #include "export/render.h"
 #include "export/svg.h"
 #include "figures/figures.h"
+#include "image/file.h"
 #include "image/png.h"
 #include "pc/exit.h"
 #include "pc/frame.h"
+#include "pc/pace.h"
 
 namespace {
 
@@ -35,7 +42,7 @@ constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
 constexpr const char* kUsage =
-    "usage: vortaniq-export [options] FIGURE OUTPUT\n"
+    "usage: vortaniq-export [options] FIGURE OUTPUT.png|.svg|.gif\n"
     "       vortaniq-export [options] --all DIR\n"
     "       vortaniq-export [--seed N] [--palette NAME] --icon SIZE FIGURE OUTPUT\n"
     "       vortaniq-export [--scale K] widgets OUTPUT.png\n"
@@ -44,17 +51,21 @@ constexpr const char* kUsage =
 constexpr const char* kHelp =
     "Draws a figure of the vortaniq gallery as the gallery does, on a cleared 640 x 480\n"
     "screen, and writes it to OUTPUT; the extension tells the format: a .png is the screen\n"
-    "exactly (16 indexed colours), a .svg the figure's lines and points as vectors.\n"
+    "exactly (16 indexed colours), a .svg the figure's lines and points as vectors, a .gif\n"
+    "the drawing as it grows, 25 frames a second, the finished picture held for two seconds,\n"
+    "looping.\n"
     "\n"
     "  FIGURE            a menu number (1, 2, 5, 11, ..., 38) or a routine name (koch,\n"
     "                    mandel, ...); --list shows them all\n"
     "  widgets           as FIGURE: the sheet of the drawing layer's widgets (PNG only)\n"
-    "  --all DIR         every figure into DIR as NN-routine.png (.svg with --format svg)\n"
-    "  --format png|svg  the format of --all (default png)\n"
+    "  --all DIR         every figure into DIR as NN-routine.png (.svg, .gif with --format)\n"
+    "  --format FORMAT   png, svg or gif: the format of --all (default png)\n"
     "  --seed N          seed of the random generator for the figures that draw from it,\n"
     "                    0 to 4294967295 (default: the clock, as the gallery does); the same\n"
     "                    seed gives the same file\n"
-    "  --scale K         PNG only: each screen pixel becomes K x K pixels, 1 to 8 (default 1)\n"
+    "  --scale K         PNG and GIF: each screen pixel becomes K x K pixels, 1 to 8 (default 1)\n"
+    "  --speed SPEED     GIF only: the pace of the drawing, instant, vintage (default; about\n"
+    "                    a PC of 1990) or slow (a line or a handful of points a frame)\n"
     "  --palette NAME    standard (default), grey or red-green\n"
     "  --icon SIZE       an icon of SIZE x SIZE pixels, 16 to 1024: the square around the\n"
     "                    figure's lit pixels on a black tile with rounded corners; a .png\n"
@@ -74,7 +85,7 @@ struct Failure {
   std::string message;
 };
 
-enum class Format { png, svg };
+enum class Format { png, svg, gif };
 
 struct Options {
   bool help = false, version = false, list = false;
@@ -83,6 +94,7 @@ struct Options {
   std::optional<unsigned> seed;
   std::optional<int> scale;
   std::optional<int> icon;  // --icon SIZE
+  std::optional<pc::Speed> speed;
   exporter::Palette palette = exporter::Palette::standard;
   std::vector<std::string> args;  // FIGURE OUTPUT
 };
@@ -100,6 +112,7 @@ std::optional<std::uint64_t> decimal(std::string_view s, std::uint64_t max) {
 std::optional<Format> parse_format(std::string_view s) {
   if (s == "png") return Format::png;
   if (s == "svg") return Format::svg;
+  if (s == "gif") return Format::gif;
   return std::nullopt;
 }
 
@@ -146,7 +159,7 @@ Options parse(int argc, char** argv) {
       const std::string_view v = value();
       o.format = parse_format(v);
       if (!o.format)
-        throw UsageError{"--format must be png or svg, not \"" + std::string(v) + "\""};
+        throw UsageError{"--format must be png, svg or gif, not \"" + std::string(v) + "\""};
     } else if (name == "--seed") {
       const std::string_view v = value();
       const auto n = decimal(v, 0xFFFFFFFFu);
@@ -169,6 +182,12 @@ Options parse(int argc, char** argv) {
             "--icon must be a whole number from " + std::to_string(exporter::kMinIconSize) +
             " to " + std::to_string(exporter::kMaxIconSize) + ", not \"" + std::string(v) + "\""};
       o.icon = static_cast<int>(*n);
+    } else if (name == "--speed") {
+      const std::string_view v = value();
+      o.speed = pc::parse_speed(v);
+      if (!o.speed)
+        throw UsageError{"--speed must be instant, vintage or slow, not \"" + std::string(v) +
+                         "\""};
     } else if (name == "--palette") {
       const std::string_view v = value();
       const auto p = exporter::parse_palette(v);
@@ -212,9 +231,61 @@ unsigned clock_seed() { return static_cast<unsigned>(std::time(nullptr)) & 0xFFF
 
 std::string name_of(const figures::Figure& f) { return std::to_string(f.number) + " " + f.routine; }
 
+// The progress of a long animation on standard error, when it is a terminal: one line,
+// rewritten in place about ten times a second, and cleared at the end.
+class Progress {
+ public:
+  explicit Progress(std::string name) : name_(std::move(name)), shown_(isatty(2) == 1) {}
+  ~Progress() {
+    if (drawn_) std::fprintf(stderr, "\r\033[K");
+  }
+  bool shown() const { return shown_; }
+  void update(std::uint64_t done_ms, std::uint64_t total_ms) {
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    drawn_ = true;
+    const int percent = total_ms ? static_cast<int>(done_ms * 100 / total_ms) : 100;
+    std::fprintf(stderr, "\rvortaniq-export: %s: %.1f s of %.1f s drawn (%d%%)\033[K",
+                 name_.c_str(), static_cast<double>(done_ms) / 1000,
+                 static_cast<double>(total_ms) / 1000, percent);
+    std::fflush(stderr);
+  }
+
+ private:
+  std::string name_;
+  bool shown_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point last_;
+};
+
+void export_animation(const figures::Figure& f, const std::string& path, const Options& o,
+                      unsigned seed) {
+  exporter::AnimationOptions a;
+  a.speed = o.speed.value_or(pc::Speed::vintage);
+  a.scale = o.scale.value_or(1);
+  a.palette = o.palette;
+  a.seed = seed;
+  Progress progress(path);
+  if (progress.shown())
+    a.progress = [&](std::uint64_t done, std::uint64_t total) { progress.update(done, total); };
+  exporter::Animation gif;
+  try {
+    gif = exporter::animate(f, a);
+  } catch (const pc::FloatingPointFault& e) {
+    throw Failure{"figure " + name_of(f) + ": " + e.what()};
+  }
+  if (gif.bytes.empty()) throw Failure{"cannot encode " + path + ": " + gif.error};
+  std::string error;
+  if (!image::write_file(path, {reinterpret_cast<const char*>(gif.bytes.data()), gif.bytes.size()},
+                         &error))
+    throw Failure{error};
+}
+
 // Draws f and writes it to path; throws Failure.
 void export_figure(const figures::Figure& f, const std::string& path, Format format,
                    const Options& o, unsigned seed) {
+  if (format == Format::gif) return export_animation(f, path, o, seed);
   exporter::Rendering r;
   try {
     r = exporter::render(f.draw, seed, o.palette);
@@ -247,6 +318,7 @@ void export_figure(const figures::Figure& f, const std::string& path, Format for
 // itself, and draws in pixels, so there is no SVG of it.
 void export_widgets(const std::string& path, Format format, const Options& o) {
   if (format != Format::png) throw UsageError{"the widget sheet is written as a .png only"};
+  if (o.speed) throw UsageError{"--speed is for GIF files only"};
   if (o.palette != exporter::Palette::standard)
     throw UsageError{"the widget sheet is drawn under the standard palette only"};
   const exporter::Rendering r = exporter::render(widget_sheet, 0);
@@ -270,7 +342,9 @@ int export_all(const Options& o, unsigned seed) {
   for (const figures::Figure& f : figures::all()) {
     char name[64];
     std::snprintf(name, sizeof name, "%02d-%s.%s", f.number, f.routine,
-                  format == Format::png ? "png" : "svg");
+                  format == Format::png   ? "png"
+                  : format == Format::svg ? "svg"
+                                          : "gif");
     try {
       export_figure(f, prefix + name, format, o, seed);
     } catch (const Failure& e) {
@@ -299,7 +373,9 @@ int run(int argc, char** argv) {
   const unsigned seed = o.seed.value_or(clock_seed());
   if (o.all) {
     if (!o.args.empty()) throw UsageError{"--all takes no FIGURE or OUTPUT, only its directory"};
-    if (o.scale && o.format == Format::svg) throw UsageError{"--scale is for PNG files only"};
+    if (o.scale && o.format == Format::svg)
+      throw UsageError{"--scale is for PNG and GIF files only"};
+    if (o.speed && o.format != Format::gif) throw UsageError{"--speed is for GIF files only"};
     if (o.icon) throw UsageError{"--icon makes one icon: give it a FIGURE and an OUTPUT"};
     return export_all(o, seed);
   }
@@ -309,11 +385,14 @@ int run(int argc, char** argv) {
   const std::string& figure = o.args[0];
   const std::string& output = o.args[1];
   const auto format = format_of(output);
-  if (!format) throw UsageError{"the OUTPUT file must end in .png or .svg: \"" + output + "\""};
+  if (!format)
+    throw UsageError{"the OUTPUT file must end in .png, .svg or .gif: \"" + output + "\""};
   if (o.format && o.format != format)
     throw UsageError{"--format goes with --all; the format of a single file is its extension"};
-  if (o.scale && format == Format::svg) throw UsageError{"--scale is for PNG files only"};
+  if (o.scale && format == Format::svg) throw UsageError{"--scale is for PNG and GIF files only"};
+  if (o.speed && format != Format::gif) throw UsageError{"--speed is for GIF files only"};
   if (o.scale && o.icon) throw UsageError{"--scale does not go with --icon, which has its size"};
+  if (o.icon && format == Format::gif) throw UsageError{"an icon is a .png or .svg, not a .gif"};
   if (figure == "widgets") {
     if (o.icon) throw UsageError{"--icon is for figures, not the widget sheet"};
     export_widgets(output, *format, o);
