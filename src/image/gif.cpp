@@ -89,15 +89,16 @@ void GifEncoder::add(std::span<const std::uint8_t> pixels, std::uint64_t ms) {
              std::to_string(shown_.size());
     return;
   }
-  std::uint64_t cs = std::max(centiseconds(ms), last_cs_);
-  if (frames_ > 0 && cs < last_cs_ + kMinDelay) {
-    pending_.assign(pixels.begin(), pixels.end());
-    has_pending_ = true;
-    pending_cs_ = cs;
-    return;
+  const std::uint64_t cs = std::max(centiseconds(ms), has_pending_ ? pending_cs_ : last_cs_);
+  // A picture is written once the next one comes at least 2 cs after it, so that its delay is
+  // one viewers keep; a picture that comes sooner takes the place of the one before.
+  if (has_pending_ && cs >= pending_cs_ + kMinDelay) {
+    write_frame(pending_, pending_cs_);
+    has_pending_ = false;
   }
-  has_pending_ = false;
-  write_frame(pixels, cs);
+  if (!has_pending_) pending_cs_ = cs;
+  pending_.assign(pixels.begin(), pixels.end());
+  has_pending_ = true;
 }
 
 void GifEncoder::comment(const std::string& text) {
@@ -111,7 +112,7 @@ std::vector<std::uint8_t> GifEncoder::finish(std::uint64_t end_ms) {
   finished_ = true;
   if (has_pending_) {
     has_pending_ = false;
-    write_frame(pending_, std::max(pending_cs_, last_cs_ + kMinDelay));
+    write_frame(pending_, pending_cs_);
   }
   if (ok() && frames_ == 0) error_ = "an animation needs a frame";
   if (ok()) patch_delay(std::max(centiseconds(end_ms), last_cs_ + kMinDelay) - last_cs_);

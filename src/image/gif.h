@@ -9,9 +9,10 @@
 // hold.
 //
 // Times are kept in the file's unit, centiseconds, rounded from the milliseconds given so that
-// no drift builds up over many frames. Viewers show a delay under 2 cs as 10 cs, so a frame that
-// comes less than 2 cs after the last one written waits and is written with the next (or at the
-// end) instead: what is shown is never behind by more than 2 cs, and never shown too slowly.
+// no drift builds up over many frames. Viewers show a delay under 2 cs as 10 cs, so a picture
+// that comes less than 2 cs after the one before takes its place: what it adds shows up to
+// 2 cs early, and no frame is ever shown too slowly. (A drawing at once is then one frame: the
+// finished picture replaces the cleared screen of the same moment.)
 //
 // The palette is one for the whole animation: index i shows colors[i]; the colour table has 32
 // entries, the 16 colours, then black, with index 16 as the transparent one.
@@ -53,7 +54,7 @@ class GifEncoder {
   // The file's bytes, or empty with error() set.
   std::vector<std::uint8_t> finish(std::uint64_t end_ms);
 
-  // Frames written so far (a frame waiting to be written not counted).
+  // Frames written so far (the picture waiting for the next one not counted).
   int frames() const { return frames_; }
 
  private:
@@ -68,7 +69,7 @@ class GifEncoder {
   std::vector<std::uint8_t> bytes_;
   std::string error_;
   std::vector<std::uint8_t> shown_;    // the picture as the frames written so far leave it
-  std::vector<std::uint8_t> pending_;  // a picture waiting for its 2 cs
+  std::vector<std::uint8_t> pending_;  // the latest picture, written when the next comes
   bool has_pending_ = false;
   std::uint64_t pending_cs_ = 0;
   std::uint64_t last_cs_ = 0;        // when the last frame written shows

@@ -23,10 +23,12 @@
 #include "drawing/grafica.h"
 #include "drawing/sheet.h"
 #include "drawing/world.h"
+#include "export/animate.h"
 #include "export/icon.h"
 #include "export/render.h"
 #include "export/svg.h"
 #include "figures/figures.h"
+#include "gif_read.h"
 #include "image/file.h"
 #include "image/png.h"
 #include "pc/graphics.h"
@@ -793,6 +795,36 @@ TEST_P(FigureExport, PngDecodesToTheGallerysScreen) {
   EXPECT_EQ(d.text, exporter::describe(f, Palette::standard, 77));
 }
 
+TEST_P(FigureExport, GifGrowsFrameByFrameIntoThePngAndHoldsIt) {
+  const figures::Figure& f = GetParam();
+  const exporter::Animation a = exporter::animate(f, {.seed = 77, .progress = {}});
+  ASSERT_EQ(a.error, "");
+  const test::GifMovie movie = test::read_gif(a.bytes);
+  ASSERT_EQ(movie.error, "");
+  ASSERT_EQ(movie.frames.size(), static_cast<std::size_t>(a.frames));
+
+  // The last frame is the PNG export, index for index, colour for colour.
+  const exporter::Rendering r = exporter::render(f.draw, 77);
+  const Decoded png = decode(encode(r.screen, {}));
+  EXPECT_EQ(movie.picture, png.pixels);
+  ASSERT_EQ(movie.colors.size(), 32u);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(movie.colors[i], png.palette[i]) << "index " << i;
+
+  // The figure is watched growing: no frame takes a lit pixel away, and there is a frame
+  // every 40 ms of the drawing in which something was drawn.
+  for (std::size_t i = 0; i < movie.frames.size(); ++i)
+    ASSERT_EQ(movie.frames[i].unlit, 0) << "frame " << i;
+  EXPECT_GE(a.ms, 300u);
+  EXPECT_LE(movie.frames.size(), a.ms / 40 + 2);
+  EXPECT_GE(movie.frames.size(), a.ms / 40 / 4);
+  // The drawing's time, then the finished picture for two seconds; for ever.
+  EXPECT_EQ(movie.total_cs(), static_cast<int>((a.ms + 2000 + 5) / 10));
+  EXPECT_GE(movie.frames.back().delay_cs, 200);
+  EXPECT_EQ(movie.loops, 0);
+  EXPECT_NE(movie.comment.find("Routine: " + std::string(f.routine) + "\n"), std::string::npos);
+  EXPECT_NE(movie.comment.find("Speed: vintage\n"), std::string::npos);
+}
+
 // The screen position of world point (x, y) under window w, computed as the definition reads:
 // kx0 at column 0, kx1 at column 640.
 std::pair<double, double> screen_position(const Call& w, double x, double y) {
@@ -897,6 +929,41 @@ TEST_P(FigureExport, SvgIsWellFormedAndStartsAndEndsWhereTheCallsDo) {
   ASSERT_FALSE(paths.empty());
   expect_at(paths.front(), *first, false);
   expect_at(paths.back(), *last, true);
+}
+
+TEST(GifExport, SlowHasMoreFramesThanVintageAndInstantOnlyThePicture) {
+  for (const char* name : {"koch", "tree2", "sier"}) {
+    SCOPED_TRACE(name);
+    const figures::Figure& f = *figures::find(std::string_view(name));
+    const exporter::Animation vintage =
+        exporter::animate(f, {.speed = pc::Speed::vintage, .progress = {}});
+    const exporter::Animation slow =
+        exporter::animate(f, {.speed = pc::Speed::slow, .progress = {}});
+    const exporter::Animation instant =
+        exporter::animate(f, {.speed = pc::Speed::instant, .progress = {}});
+    EXPECT_GT(slow.frames, vintage.frames);
+    EXPECT_GT(slow.ms, vintage.ms);
+    // At once: the cleared screen never shows, only the picture for two seconds.
+    const test::GifMovie once = test::read_gif(instant.bytes);
+    ASSERT_EQ(once.frames.size(), 1u);
+    EXPECT_EQ(once.frames[0].delay_cs, 200);
+    EXPECT_EQ(once.picture, test::read_gif(slow.bytes).picture);
+  }
+}
+
+TEST(GifExport, TheScaleAppliesToEveryFrame) {
+  const figures::Figure& f = *figures::find(std::string_view("koch"));
+  const exporter::Animation a = exporter::animate(f, {.scale = 3, .progress = {}});
+  const test::GifMovie movie = test::read_gif(a.bytes);
+  ASSERT_EQ(movie.error, "");
+  EXPECT_EQ(movie.width, 640 * 3);
+  EXPECT_EQ(movie.height, 480 * 3);
+  for (const test::GifFrame& g : movie.frames) {
+    EXPECT_EQ(g.left % 3 + g.top % 3 + g.width % 3 + g.height % 3, 0);
+  }
+  const exporter::Rendering r = exporter::render(f.draw, 0);
+  EXPECT_EQ(test::unscale(movie.picture, 640 * 3, 480 * 3, 3),
+            std::vector<std::uint8_t>(r.screen.pixels.begin(), r.screen.pixels.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, FigureExport,

@@ -21,7 +21,11 @@ int on_read(GifFileType* gif, GifByteType* to, int n) {
   return static_cast<int>(k);
 }
 
-void find_loops(const ExtensionBlock* blocks, int count, int* loops) {
+void read_extensions(const ExtensionBlock* blocks, int count, int* loops, std::string* comment) {
+  for (int i = 0; i < count; ++i)
+    if (blocks[i].Function == COMMENT_EXT_FUNC_CODE)
+      comment->append(reinterpret_cast<const char*>(blocks[i].Bytes),
+                      static_cast<std::size_t>(blocks[i].ByteCount));
   for (int i = 0; i + 1 < count; ++i)
     if (blocks[i].Function == APPLICATION_EXT_FUNC_CODE && blocks[i].ByteCount == 11 &&
         std::memcmp(blocks[i].Bytes, "NETSCAPE2.0", 11) == 0 &&
@@ -53,12 +57,14 @@ GifMovie read_gif(const std::vector<std::uint8_t>& bytes, bool keep_pictures) {
       const GifColorType c = gif->SColorMap->Colors[i];
       movie.colors.push_back({c.Red, c.Green, c.Blue});
     }
-  find_loops(gif->ExtensionBlocks, gif->ExtensionBlockCount, &movie.loops);
+  read_extensions(gif->ExtensionBlocks, gif->ExtensionBlockCount, &movie.loops, &movie.comment);
   std::vector<std::uint8_t> picture(static_cast<std::size_t>(movie.width) * movie.height,
                                     static_cast<std::uint8_t>(gif->SBackGroundColor));
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
-    if (i == 0) find_loops(image.ExtensionBlocks, image.ExtensionBlockCount, &movie.loops);
+    if (i == 0)
+      read_extensions(image.ExtensionBlocks, image.ExtensionBlockCount, &movie.loops,
+                      &movie.comment);
     GifFrame f;
     f.left = image.ImageDesc.Left;
     f.top = image.ImageDesc.Top;

@@ -25,6 +25,7 @@ struct GifMovie {
   int width = 0, height = 0;
   std::vector<pc::Rgb8> colors;  // the global colour table
   int loops = -1;                // NETSCAPE2.0 loop count (0: for ever), -1 without it
+  std::string comment;           // the comment extensions' text
   std::vector<GifFrame> frames;
   std::vector<std::uint8_t> picture;  // the whole picture after the last frame, row-major
 
