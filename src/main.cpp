@@ -1,15 +1,18 @@
 // vortaniq: a gallery of eighteen classic fractals on an emulated 640 x 480, 16-colour PC
 // screen. Graphics start-up takes the first display that opens: a window when there is a
 // desktop, else the terminal when standard input and output are one; else it fails.
-#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "display/stdin/stdin_console.h"
 #include "gallery/gallery.h"
 #include "pc/machine.h"
+#include "pc/pace.h"
 #ifdef VORTANIQ_HAVE_WINDOW
 #include "display/window/window.h"
 #endif
@@ -17,20 +20,53 @@
 #include "display/terminal/terminal.h"
 #endif
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vortaniq [--speed instant|vintage|slow]\n"
+    "A fractal gallery: type a figure's number at the prompt \"Fractal : \" and press\n"
+    "Enter; any key brings the menu back; 0 ends. It opens a window when there is a\n"
+    "desktop, and runs in the terminal otherwise. See vortaniq-export for PNG, SVG and GIF.\n"
+    "\n"
+    "  --speed SPEED  how fast figures are drawn: instant (the default), vintage (about\n"
+    "                 the pace of a PC of 1990) or slow (a line or a handful of points at a\n"
+    "                 time); F9 in the window steps through them\n"
+    "  --help         this text\n"
+    "  --version      the program's version\n";
+
+int usage_error(const std::string& message) {
+  std::cerr << "vortaniq: " << message << '\n' << kUsage;
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
-    const bool version = std::strcmp(argv[1], "--version") == 0;
-    if (version) {
+  pc::Speed speed = pc::Speed::instant;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (a == "--version") {
       std::cout << "vortaniq " << VORTANIQ_VERSION << '\n';
       return 0;
     }
-    (help ? std::cout : std::cerr)
-        << "usage: vortaniq\n"
-           "A fractal gallery: type a figure's number at the prompt \"Fractal : \" and press\n"
-           "Enter; any key brings the menu back; 0 ends. It opens a window when there is a\n"
-           "desktop, and runs in the terminal otherwise. See vortaniq-export for PNG and SVG.\n";
-    return help ? 0 : 2;
+    std::optional<std::string_view> value;
+    if (a == "--speed") {
+      if (i + 1 >= argc) return usage_error("--speed needs a value");
+      value = argv[++i];
+    } else if (a.starts_with("--speed=")) {
+      value = a.substr(8);
+    } else {
+      return usage_error("unknown argument \"" + std::string(a) + "\"");
+    }
+    const auto s = pc::parse_speed(*value);
+    if (!s)
+      return usage_error("--speed must be instant, vintage or slow, not \"" + std::string(*value) +
+                         "\"");
+    speed = *s;
   }
 
   std::vector<std::unique_ptr<pc::Display>> displays;
@@ -41,7 +77,7 @@ int main(int argc, char** argv) {
   displays.push_back(display::make_terminal());
 #endif
   display::StdinConsole stdin_console;
-  pc::MachineDesc desc{.displays = {}, .text_input = &stdin_console};
+  pc::MachineDesc desc{.displays = {}, .text_input = &stdin_console, .speed = speed};
   for (auto& d : displays) desc.displays.push_back(d.get());
   pc::Machine machine(std::move(desc));
   pc::Current current(machine);

@@ -97,6 +97,8 @@ constexpr w::KeyDecision act(w::KeyAction a) { return {a, 0}; }
 INSTANTIATE_TEST_SUITE_P(
     Keys, DecideKey,
     testing::Values(
+        KeyCase{"F9", SDLK_F9, KMOD_NONE, false, act(w::KeyAction::step_speed)},
+        KeyCase{"F9 held", SDLK_F9, KMOD_NONE, true, kNone},
         KeyCase{"F10", SDLK_F10, KMOD_NONE, false, act(w::KeyAction::toggle_fill)},
         KeyCase{"F10 held", SDLK_F10, KMOD_NONE, true, kNone},
         KeyCase{"F11", SDLK_F11, KMOD_NONE, false, act(w::KeyAction::toggle_fullscreen)},

@@ -43,6 +43,8 @@ KeyDecision decide_key(SDL_Keycode sym, std::uint16_t mod, bool repeat) {
   auto once = [&](KeyAction a) { return repeat ? none : KeyDecision{a, 0}; };
 
   switch (sym) {
+    case SDLK_F9:
+      return once(KeyAction::step_speed);
     case SDLK_F10:
       return once(KeyAction::toggle_fill);
     case SDLK_F11:

@@ -35,6 +35,7 @@ Rect picture_rect(int out_w, int out_h, bool fill);
 enum class KeyAction {
   none,               // nothing: a modifier alone, a lock, or a key whose text comes separately
   queue,              // queue `ch` (a character, or pc::kNoChar for a key without one)
+  step_speed,         // F9: instant, vintage, slow, instant ...
   toggle_fill,        // F10
   toggle_fullscreen,  // F11, Alt+Enter
   screenshot,         // F12

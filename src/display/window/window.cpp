@@ -89,6 +89,8 @@ class Window final : public pc::Display {
   void render();
   void screenshot();
   void set_title(const std::string& title, std::uint64_t until_ms);
+  // "vortaniq", with the drawing speed when it is not instant: "vortaniq - slow".
+  std::string base_title() const;
   static void audio_callback(void* self, Uint8* stream, int len);
 
   SDL_Window* window_ = nullptr;
@@ -102,6 +104,7 @@ class Window final : public pc::Display {
   bool fill_ = false;   // F10: fill the window rather than whole multiples
   bool dirty_ = false;  // the window needs drawing again (resized, exposed)
   std::uint64_t title_until_ms_ = 0;
+  pc::Speed speed_ = pc::Speed::instant;  // the speed the title shows
 };
 
 bool Window::start() {
@@ -124,6 +127,7 @@ bool Window::start() {
   fill_ = false;
   have_shown_ = false;
   title_until_ms_ = 0;
+  speed_ = pc::Speed::instant;
   std::fill(argb_.begin(), argb_.end(), 0xFF000000u);
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), kW * 4);
   render();
@@ -218,6 +222,10 @@ void Window::present(const pc::Frame& frame) {
   if (SDL_HasEvent(SDL_QUIT)) return;
   shown_ = frame;
   have_shown_ = true;
+  if (frame.speed != speed_) {
+    speed_ = frame.speed;
+    if (!title_until_ms_) set_title(base_title(), 0);
+  }
   window::to_argb(frame, argb_.data());
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), kW * 4);
   render();
@@ -244,7 +252,7 @@ void Window::wait(pc::Keyboard& kb, int timeout_ms) {
   const std::uint64_t start = now_ms();
   for (;;) {
     std::uint64_t now = now_ms();
-    if (title_until_ms_ && now >= title_until_ms_) set_title(kTitle, 0);
+    if (title_until_ms_ && now >= title_until_ms_) set_title(base_title(), 0);
     // Sleep on the window's events until the timeout (none when negative), or until the
     // title's notice runs out.
     std::int64_t slice = -1;
@@ -313,6 +321,12 @@ bool Window::handle(const SDL_Event& e, pc::Keyboard& kb) {
         kb.push(d.ch);
         return true;
       }
+      if (d.action == KeyAction::step_speed) {
+        // The machine takes the step when the wait returns; at once, so that instant ends a
+        // paced drawing's wait for its frame.
+        kb.step_speed();
+        return true;
+      }
       act(d.action);
       return false;
     }
@@ -338,6 +352,7 @@ void Window::act(KeyAction action) {
       break;
     case KeyAction::none:
     case KeyAction::queue:
+    case KeyAction::step_speed:
       break;
   }
 }
@@ -366,11 +381,16 @@ void Window::screenshot() {
     std::error_code ec;
     const std::filesystem::path where = std::filesystem::absolute(name, ec);
     std::cerr << "vortaniq: screenshot saved to " << (ec ? name : where.string()) << '\n';
-    set_title(std::string(kTitle) + " - saved " + window::shown_path(name, places.home), until);
+    set_title(base_title() + " - saved " + window::shown_path(name, places.home), until);
   } else {
     std::cerr << "vortaniq: screenshot not saved: " << error << '\n';
-    set_title(std::string(kTitle) + " - screenshot not saved", until);
+    set_title(base_title() + " - screenshot not saved", until);
   }
+}
+
+std::string Window::base_title() const {
+  if (speed_ == pc::Speed::instant) return kTitle;
+  return std::string(kTitle) + " - " + pc::speed_name(speed_);
 }
 
 void Window::set_title(const std::string& title, std::uint64_t until_ms) {
