@@ -16,6 +16,11 @@
 //       colour (a terminal's): found as the box of all other pixels, the screen centred in it
 //       at the largest whole scale that fits, the rest of the box black. --scale K: only
 //       scale K matches.
+//   screen_check part WINDOW NUMBER [--timeout MS]
+//       Grabs the window until it shows part of figure NUMBER being drawn: some but not all
+//       of the figure's lit pixels in their colours, and nothing else (every other pixel
+//       black). Prints "part: D of N lit pixels" and exits 0; after the timeout (default
+//       10000) prints what it saw last and exits 1.
 //   screen_check close WINDOW
 //       Sends the window WM_DELETE_WINDOW, as a desktop's close button does.
 //   screen_check tone FILE RATE HZ MS COUNT
@@ -57,6 +62,7 @@ int usage() {
   std::cerr << "usage: screen_check match WINDOW menu|NUMBER [--typed TEXT] [--timeout MS]"
                " [--dump FILE] [--ready FILE]\n"
                "                          [--find RRGGBB] [--scale K]\n"
+               "       screen_check part WINDOW NUMBER [--timeout MS]\n"
                "       screen_check close WINDOW\n"
                "       screen_check tone FILE RATE HZ MS COUNT\n";
   return 2;
@@ -222,6 +228,71 @@ std::vector<std::string> differences(const Grab& g, const Expected& e, const Mat
   return out;
 }
 
+// How much of the expected screen the window shows: its lit pixels drawn in their colours,
+// and the pixels that show anything else than the expected colour or black.
+struct Part {
+  long drawn = 0, lit = 0, stray = 0;
+};
+
+Part part_of(const Grab& g, const Expected& e) {
+  Part p;
+  const int k = std::min(g.w / kW, g.h / kH);
+  if (k < 1) return {0, 0, 1};
+  const int ox = (g.w - k * kW) / 2, oy = (g.h - k * kH) / 2;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int index = e.screen.at(x, y);
+      const pc::Rgb8 c = e.screen.rgb8(index);
+      const std::uint32_t want = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+      const std::uint32_t got = g.rgb[std::size_t(oy + y * k) * g.w + ox + x * k];
+      p.lit += index != 0;
+      if (index != 0 && got == want) {
+        ++p.drawn;
+      } else if (got != 0) {
+        ++p.stray;
+      }
+    }
+  return p;
+}
+
+int part(int argc, char** argv) {
+  if (argc != 4 && argc != 6) return usage();
+  int timeout_ms = 10000;
+  if (argc == 6) {
+    if (std::string(argv[4]) != "--timeout") return usage();
+    timeout_ms = std::atoi(argv[5]);
+  }
+  const Expected e = expect(argv[3], "");
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::cerr << "screen_check: cannot open the X display\n";
+    return 1;
+  }
+  XSetErrorHandler(on_x_error);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::optional<Part> last;
+  for (;;) {
+    if (const auto w = find_window(d, argv[2]))
+      if (const auto g = grab(d, *w)) {
+        last = part_of(*g, e);
+        if (last->stray == 0 && last->drawn > 0 && last->drawn < last->lit) {
+          std::cout << "part: " << last->drawn << " of " << last->lit << " lit pixels\n";
+          XCloseDisplay(d);
+          return 0;
+        }
+      }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::cerr << "screen_check: the window shows no part of figure " << argv[3];
+  if (last)
+    std::cerr << ": " << last->drawn << " of " << last->lit << " lit pixels, " << last->stray
+              << " others";
+  std::cerr << '\n';
+  XCloseDisplay(d);
+  return 1;
+}
+
 void dump_ppm(const Grab& g, const std::string& path) {
   std::ofstream f(path, std::ios::binary);
   f << "P6\n" << g.w << ' ' << g.h << "\n255\n";
@@ -361,6 +432,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string cmd = argv[1];
   if (cmd == "match") return match(argc, argv);
+  if (cmd == "part") return part(argc, argv);
   if (cmd == "close") return close_window(argc, argv);
   if (cmd == "tone") return tone(argc, argv);
   return usage();

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Drawing speeds in the window, end to end: the real gallery on a private X server (Xvfb) with
+# --speed slow. Shortly after "21" Enter the window shows part of the Mandelbrot set; a digit
+# typed meanwhile waits; F9 (slow to instant) finishes the set at once, pixel for pixel, and
+# after the beep the digit starts the next entry. The title bar names the speed.
+#   tests/e2e/pace_test.sh BUILD_DIR
+set -euo pipefail
+
+build=$(cd "${1:?usage: pace_test.sh BUILD_DIR}" && pwd)
+prog=$build/vortaniq
+check=$build/tests/e2e/screen_check
+[[ -x $prog && -x $check ]] || { echo "FAIL: $prog or $check is not built" >&2; exit 1; }
+
+# shellcheck source=SCRIPTDIR/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -s $tmp/last.ppm ]] && cp "$tmp/last.ppm" "$build/pace_test_failed.ppm" &&
+    echo "  the last window grab: $build/pace_test_failed.ppm" >&2
+  [[ -s $tmp/gallery.err ]] && { echo "  gallery.err:" >&2; cat "$tmp/gallery.err" >&2; }
+  exit 1
+}
+ok() { echo "ok: $*"; }
+
+start_x 1400x1100 || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+
+mkdir -p "$tmp/run"
+(cd "$tmp/run" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/beeps.raw" \
+  "$prog" --speed slow </dev/null >"$tmp/gallery.out" 2>"$tmp/gallery.err") &
+gallery=$!
+pids+=("$gallery")
+"$check" match name:"vortaniq - slow" menu --dump "$tmp/last.ppm" >/dev/null ||
+  fail "no menu in a window titled 'vortaniq - slow'"
+wid=$(xdt search --name '^vortaniq - slow$' | head -n 1)
+[[ -n $wid ]] || fail "no window named 'vortaniq - slow'"
+xdt windowfocus --sync "$wid"
+ok "--speed slow: the menu, and the title says slow"
+
+xdt type 21
+xdt key Return
+sleep 1
+"$check" part "$wid" 21 --timeout 5000 || fail "no part of the Mandelbrot set after 21 Enter"
+ok "shortly after 21 Enter the window shows part of the Mandelbrot set, nothing else"
+
+# A digit typed while the set is drawn waits in the queue; the set is still being drawn.
+xdt type 1
+"$check" part "$wid" 21 --timeout 2000 >/dev/null || fail "the digit disturbed the drawing"
+xdt key F9
+"$check" match "$wid" 21 --timeout 3000 --dump "$tmp/last.ppm" >/dev/null ||
+  fail "F9 to instant did not finish the Mandelbrot set at once"
+[[ $(xdt getwindowname "$wid") == "vortaniq" ]] ||
+  fail "after F9 the title is '$(xdt getwindowname "$wid")'"
+ok "F9 to instant finishes the set at once, pixel for pixel, and the title says no more speed"
+
+"$check" match "$wid" menu --typed 1 --dump "$tmp/last.ppm" >/dev/null ||
+  fail "the digit typed while drawing did not start the next entry"
+xdt type 7
+xdt key Return
+"$check" match "$wid" 17 --dump "$tmp/last.ppm" >/dev/null || fail "1, then 7 Enter: no Koch curve"
+ok "after the beep the digit typed while drawing starts the next entry (1, then 7: 17)"
+
+# F9 again: vintage, named in the title.
+xdt key F9
+for _ in $(seq 50); do
+  [[ $(xdt getwindowname "$wid") == "vortaniq - vintage" ]] && break
+  sleep 0.1
+done
+[[ $(xdt getwindowname "$wid") == "vortaniq - vintage" ]] ||
+  fail "after the second F9 the title is '$(xdt getwindowname "$wid")'"
+ok "F9 steps on to vintage, and the title says so"
+
+"$check" close "$wid" || fail "could not send WM_DELETE_WINDOW"
+for _ in $(seq 100); do
+  kill -0 "$gallery" 2>/dev/null || break
+  sleep 0.1
+done
+status=0
+wait "$gallery" || status=$?
+[[ $status == 0 ]] || fail "exit status $status after closing the window"
+[[ ! -s $tmp/gallery.out && ! -s $tmp/gallery.err ]] || fail "the gallery printed something"
+ok "closing the window ends the gallery with status 0"
+echo "pace end-to-end: all passed"
