@@ -1,31 +1,48 @@
 #!/usr/bin/env bash
-# The README's pictures are what the code draws now: docs/figures/ and docs/widgets.png are
-# made again with the export tool and compared byte for byte. When a figure changes on
-# purpose, make them anew with the commands below.
+# The README's pictures are what the code draws now: scripts/docs.sh makes docs/figures/,
+# docs/widgets.png and docs/animations/ again, and they are compared byte for byte; every
+# animation stays under 1 MB. The README's table of drawing times is what the export tool
+# computes. When a figure or the pace changes on purpose, make them anew: scripts/docs.sh.
 set -euo pipefail
 build=$(cd "${1:?usage: docs_test.sh BUILD_DIR}" && pwd)
-docs=$(cd "$(dirname "$0")/../../docs" && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
+docs=$root/docs
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-"$build/vortaniq-export" --seed 1993 --all "$tmp/figures"
-"$build/vortaniq-export" widgets "$tmp/widgets.png"
+"$root/scripts/docs.sh" "$build" "$tmp" >/dev/null
 
 status=0
-for f in "$tmp"/figures/*.png "$tmp/widgets.png"; do
+made=0
+while IFS= read -r f; do
   rel=${f#"$tmp"/}
+  made=$((made + 1))
   if ! cmp -s "$f" "$docs/$rel"; then
     echo "FAIL: docs/$rel is not what the code draws now" >&2
     status=1
   fi
-done
-if [[ $(ls "$docs/figures" | wc -l) -ne $(ls "$tmp/figures" | wc -l) ]]; then
-  echo "FAIL: docs/figures holds other files than the eighteen figures" >&2
+done < <(find "$tmp" -type f | sort)
+held=$(find "$docs" -type f | wc -l)
+if ((held != made)); then
+  echo "FAIL: docs/ holds $held files, the code makes $made" >&2
   status=1
 fi
+for gif in "$docs"/animations/*.gif; do
+  size=$(stat -c %s "$gif")
+  ((size < 1000000)) || { echo "FAIL: ${gif#"$root"/} is $size bytes, 1 MB or more" >&2; status=1; }
+done
+
+# The table's rows: | number | routine | vintage | slow |.
+while read -r number routine vintage _ slow _; do
+  row="| $number | \`$routine\` | $vintage s | $slow s |"
+  grep -qF -- "$row" "$root/README.md" || {
+    echo "FAIL: the README's table of drawing times lacks: $row" >&2
+    status=1
+  }
+done < <("$build/vortaniq-export" --seed 1993 --times)
+
 if ((status)); then
-  echo "make them anew: build/vortaniq-export --seed 1993 --all docs/figures &&" \
-    "build/vortaniq-export widgets docs/widgets.png" >&2
+  echo "make the pictures anew: scripts/docs.sh; the times: build/vortaniq-export --seed 1993 --times" >&2
   exit 1
 fi
-echo "docs: the README's 19 pictures match what the code draws"
+echo "docs: the README's $made pictures and its drawing times match what the code makes"

@@ -33,6 +33,7 @@ files() { (cd "$1" && find . -mindepth 1 ! -name out ! -name err | sort); }
 
 # A PNG's width and height from its IHDR chunk.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'; }
+gif_size() { od -An -tu1 -j6 -N4 "$1" | awk '{print $1+$2*256, $3+$4*256}'; }
 
 # ---- Help, version, list ----------------------------------------------------------------
 
@@ -63,6 +64,11 @@ if expect 0 --list; then
   grep -Eq '^26 +mira +Orbits Of Mira'"'"'s System$' out || fail "--list has no title for 26"
   grep -Eq '^ 1 +archi +Archimedes Spiral$' out || fail "--list has no title for 1"
 fi
+# The drawing times: every figure, slower at slow than at vintage.
+if expect 0 --seed 1 --times; then
+  [[ $(awk '{print $1, $2}' out) == "$menu" ]] || fail "--times numbers and routines: $(cat out)"
+  awk '$3 <= 0 || $5 <= $3 { bad = 1 } END { exit bad }' out || fail "--times: $(cat out)"
+fi
 
 # ---- Bad command lines: status 2, a usage line, no file ----------------------------------
 
@@ -88,7 +94,13 @@ koch a.png --scale
 --seed -1 koch a.png
 --seed 4294967296 koch a.png
 --seed 12x koch a.png
---format gif --all dir
+--format jpg --all dir
+--speed fast koch a.gif
+--speed slow koch a.png
+--speed slow --all dir
+--speed slow widgets a.png
+--times koch
+--times --scale 2
 --format svg koch a.png
 --all
 --all dir koch
@@ -148,21 +160,36 @@ if ((${#built[@]} > 0)); then
     fail "--palette grey changed nothing"
   expect 0 "$routine" a.svg && head -1 a.svg | grep -q '^<?xml' && grep -q 'viewBox="0 0 640 480"' a.svg ||
     fail "$routine: no SVG"
+  # The drawing as an animated GIF; its size in the header, little-endian.
+  expect 0 "$routine" a.gif && [[ $(head -c 6 a.gif) == GIF89a ]] || fail "$routine: no GIF"
+  [[ $(gif_size a.gif) == "640 480" ]] || fail "GIF size $(gif_size a.gif)"
+  expect 0 --scale 2 --speed slow "$routine" c.gif && [[ $(gif_size c.gif) == "1280 960" ]] ||
+    fail "--scale 2 GIF size $(gif_size c.gif)"
+  [[ ! -s err ]] || fail "a GIF written with standard error not a terminal printed: $(cat err)"
+  # On a terminal, a progress line that is cleared at the end.
+  script -qec "'$tool' --speed slow '$routine' d.gif" /dev/null >progress.txt </dev/null ||
+    fail "the GIF export on a terminal failed: $(cat progress.txt)"
+  grep -q "d.gif: .* s of .* s drawn" progress.txt || fail "no progress line: $(cat -v progress.txt)"
+  [[ $(tail -c 4 progress.txt | od -An -tx1 | tr -d ' \n') == 0d1b5b4b ]] ||
+    fail "the progress line is not cleared at the end: $(cat -v progress.txt)"
+  cmp -s c.gif d.gif && fail "--scale 2 changed nothing in the GIF"
+  rm -f progress.txt d.gif
   # Writing again replaces the file and leaves nothing beside it.
   expect 0 "$routine" a.png
-  [[ $(files .) == "$(printf './a.png\n./a.svg\n./b.PNG\n./grey.png')" ]] ||
+  [[ $(files .) == "$(printf './a.gif\n./a.png\n./a.svg\n./b.PNG\n./c.gif\n./grey.png')" ]] ||
     fail "files after writing: $(files .)"
-  rm -f a.png a.svg b.PNG grey.png
+  rm -f a.png a.svg a.gif b.PNG c.gif grey.png
 
   # ---- Outputs that cannot be written: status 1, the reason, no file ----------------------
   mkdir dir.png
-  for output in missing/a.png dir.png /proc/vortaniq-export-test.png; do
+  mkdir dir.gif
+  for output in missing/a.png dir.png /proc/vortaniq-export-test.png missing/a.gif dir.gif; do
     if expect 1 "$routine" "$output"; then
       grep -q "cannot write $output: " err || fail "$output: $(cat err)"
     fi
   done
-  [[ $(files .) == ./dir.png ]] || fail "failed writes left files: $(files .)"
-  rmdir dir.png
+  [[ $(files .) == "$(printf './dir.gif\n./dir.png')" ]] || fail "failed writes left files: $(files .)"
+  rmdir dir.png dir.gif
 fi
 
 # ---- The widget sheet: a PNG only, under the standard palette ------------------------------

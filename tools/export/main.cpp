@@ -46,6 +46,7 @@ constexpr const char* kUsage =
     "       vortaniq-export [options] --all DIR\n"
     "       vortaniq-export [--seed N] [--palette NAME] --icon SIZE FIGURE OUTPUT\n"
     "       vortaniq-export [--scale K] widgets OUTPUT.png\n"
+    "       vortaniq-export [--seed N] --times\n"
     "       vortaniq-export --list | --help | --version\n";
 
 constexpr const char* kHelp =
@@ -71,6 +72,8 @@ constexpr const char* kHelp =
     "                    figure's lit pixels on a black tile with rounded corners; a .png\n"
     "                    in true colour, a .svg as vectors of that nominal size\n"
     "  --list            one line per figure: menu number, routine name, menu title\n"
+    "  --times           one line per figure: menu number, routine name, and how long its\n"
+    "                    drawing takes at vintage and at slow\n"
     "  --help            this text\n"
     "  --version         the program's version\n"
     "\n"
@@ -88,7 +91,7 @@ struct Failure {
 enum class Format { png, svg, gif };
 
 struct Options {
-  bool help = false, version = false, list = false;
+  bool help = false, version = false, list = false, times = false;
   std::optional<std::string> all;  // --all DIR
   std::optional<Format> format;
   std::optional<unsigned> seed;
@@ -152,6 +155,8 @@ Options parse(int argc, char** argv) {
       flag(o.version);
     } else if (name == "--list") {
       flag(o.list);
+    } else if (name == "--times") {
+      flag(o.times);
     } else if (name == "--all") {
       o.all = std::string(value());
       if (o.all->empty()) throw UsageError{"--all needs a directory"};
@@ -216,6 +221,23 @@ void list(std::ostream& out) {
     char line[160];
     std::snprintf(line, sizeof line, "%2d  %-8s  %s\n", f.number, f.routine,
                   std::string(f.title).c_str());
+    out << line;
+  }
+}
+
+// How long each figure's drawing takes at the paced speeds, on the headless display's clock.
+void times(std::ostream& out, unsigned seed) {
+  for (const figures::Figure& f : figures::all()) {
+    if (!f.draw) continue;
+    char line[160];
+    std::uint64_t ms[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      const exporter::Watch watch{
+          i == 0 ? pc::Speed::vintage : pc::Speed::slow, pc::Pace::kDisplayFrameNs, {}};
+      ms[i] = exporter::render(f.draw, seed, exporter::Palette::standard, &watch).ms;
+    }
+    std::snprintf(line, sizeof line, "%2d  %-8s  %5.1f s  %5.1f s\n", f.number, f.routine,
+                  static_cast<double>(ms[0]) / 1000, static_cast<double>(ms[1]) / 1000);
     out << line;
   }
 }
@@ -371,6 +393,12 @@ int run(int argc, char** argv) {
     return kOk;
   }
   const unsigned seed = o.seed.value_or(clock_seed());
+  if (o.times) {
+    if (!o.args.empty() || o.all || o.format || o.scale || o.speed)
+      throw UsageError{"--times takes no other arguments but --seed"};
+    times(std::cout, seed);
+    return kOk;
+  }
   if (o.all) {
     if (!o.args.empty()) throw UsageError{"--all takes no FIGURE or OUTPUT, only its directory"};
     if (o.scale && o.format == Format::svg)
