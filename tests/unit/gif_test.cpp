@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "image/gif.h"
 #include "gif_read.h"
+#include "image/gif.h"
 
 namespace {
 
