@@ -1,6 +1,7 @@
 // The export tool's --all: every built figure rendered on the headless display and written as a
 // PNG (or an SVG) into a temporary directory, the whole set per iteration. It should stay well
-// under a second for the eighteen figures. Also the encoders alone, on a figure of many points.
+// under a second for the eighteen figures. Also the encoders alone, on a figure of many points,
+// and a drawing written as an animated GIF.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "export/animate.h"
 #include "export/render.h"
 #include "export/svg.h"
 #include "figures/figures.h"
@@ -102,3 +104,20 @@ void BM_encode_svg(benchmark::State& state) {
 BENCHMARK(BM_encode_svg)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A figure's drawing as an animated GIF, at 25 frames a second of its paced time: the figure
+// watched on the headless display and every frame encoded. The Mandelbrot set at vintage is
+// 566 frames of a column each; the Koch curve at slow 81 frames of a few lines each.
+void BM_animate_gif(benchmark::State& state, int number, pc::Speed speed) {
+  const figures::Figure* f = figures::find(number);
+  exporter::Animation a;
+  for (auto _ : state) {
+    a = exporter::animate(*f, {.speed = speed, .progress = {}});
+    benchmark::DoNotOptimize(a.bytes.data());
+  }
+  state.counters["frames"] = a.frames;
+  state.counters["bytes"] = static_cast<double>(a.bytes.size());
+}
+BENCHMARK_CAPTURE(BM_animate_gif, mandel_vintage, 21, pc::Speed::vintage)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_animate_gif, koch_slow, 17, pc::Speed::slow)->Unit(benchmark::kMillisecond);
