@@ -80,4 +80,25 @@ wait "$gallery" || status=$?
 [[ $status == 0 ]] || fail "exit status $status after closing the window"
 [[ ! -s $tmp/gallery.out && ! -s $tmp/gallery.err ]] || fail "the gallery printed something"
 ok "closing the window ends the gallery with status 0"
+
+# Closing the window in the middle of a slow drawing ends the gallery at once.
+(cd "$tmp/run" && exec "$prog" --speed slow </dev/null >"$tmp/gallery.out" 2>"$tmp/gallery.err") &
+gallery=$!
+pids+=("$gallery")
+"$check" match name:"vortaniq - slow" menu --dump "$tmp/last.ppm" >/dev/null || fail "no menu again"
+wid=$(xdt search --name '^vortaniq - slow$' | head -n 1)
+xdt windowfocus --sync "$wid"
+xdt type 26
+xdt key Return
+"$check" part "$wid" 26 --timeout 5000 >/dev/null || fail "no part of Mira's orbits after 26 Enter"
+"$check" close "$wid" || fail "could not send WM_DELETE_WINDOW while drawing"
+for _ in $(seq 100); do
+  kill -0 "$gallery" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$gallery" 2>/dev/null && fail "the gallery did not end after the close"
+status=0
+wait "$gallery" || status=$?
+[[ $status == 0 ]] || fail "exit status $status after closing the window while drawing"
+ok "closing the window while a figure is drawn slowly ends the gallery, status 0"
 echo "pace end-to-end: all passed"
