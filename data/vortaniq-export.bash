@@ -1,5 +1,6 @@
-# bash completion for vortaniq-export: options, --palette and --format values, figure numbers
-# and names (asked of the program itself, so they are always its own), then .png/.svg files.
+# bash completion for vortaniq-export: options, --palette, --format and --speed values, figure
+# numbers and names (asked of the program itself, so they are always its own), then
+# .png/.svg/.gif files.
 
 _vortaniq_export() {
   local cur prev
@@ -12,7 +13,11 @@ _vortaniq_export() {
       return
       ;;
     --format)
-      mapfile -t COMPREPLY < <(compgen -W "png svg" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "png svg gif" -- "$cur")
+      return
+      ;;
+    --speed)
+      mapfile -t COMPREPLY < <(compgen -W "instant vintage slow" -- "$cur")
       return
       ;;
     --scale)
@@ -34,8 +39,8 @@ _vortaniq_export() {
   esac
 
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "--all --format --seed --scale --palette --icon
-      --list --help --version" -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W "--all --format --seed --scale --speed --palette --icon
+      --list --times --help --version" -- "$cur")
     return
   fi
 
@@ -44,7 +49,7 @@ _vortaniq_export() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      --all | --format | --seed | --scale | --palette | --icon) ((i++)) ;;
+      --all | --format | --seed | --scale | --speed | --palette | --icon) ((i++)) ;;
       -*) ;;
       *) ((n++)) ;;
     esac
@@ -60,7 +65,7 @@ _vortaniq_export() {
     COMPREPLY=()
     local f
     while IFS= read -r f; do
-      [[ -d $f || ${f,,} == *.png || ${f,,} == *.svg ]] && COMPREPLY+=("$f")
+      [[ -d $f || ${f,,} == *.png || ${f,,} == *.svg || ${f,,} == *.gif ]] && COMPREPLY+=("$f")
     done < <(compgen -f -- "$cur")
   fi
 }

@@ -22,9 +22,9 @@ while IFS= read -r f; do
     status=1
   fi
 done < <(find "$tmp" -type f | sort)
-held=$(find "$docs" -type f | wc -l)
+held=$(find "$docs/figures" "$docs/animations" "$docs/widgets.png" -type f | wc -l)
 if ((held != made)); then
-  echo "FAIL: docs/ holds $held files, the code makes $made" >&2
+  echo "FAIL: docs/figures, docs/animations and docs/widgets.png are $held files, the code makes $made" >&2
   status=1
 fi
 for gif in "$docs"/animations/*.gif; do

@@ -111,7 +111,7 @@ done
 for status in 0 1 3 70 130 "128 \+ N"; do
   grep -Eq "^ +$status\$" "$six" || fail "vortaniq(6) gives no exit status $status"
 done
-for k in F10 F11 F12 Alt+Enter Ctrl+C Ctrl+D Ctrl+Z '"Fractal : "' 0x1A 021 65537; do
+for k in F9 F10 F11 F12 Alt+Enter Ctrl+C Ctrl+D Ctrl+Z --speed vintage '"Fractal : "' 0x1A 021 65537; do
   grep -Fq -- "$k" "$six" || fail "vortaniq(6) does not mention $k"
 done
 ok "both manual pages render without warnings and list the 18 figures, options, keys and exit statuses"
@@ -127,7 +127,7 @@ complete_words() {
     _ "$prefix/share/bash-completion/completions/vortaniq-export" "$@"
 }
 args=()
-mkdir -p "$tmp/cwd/out" && touch "$tmp/cwd/a.png" "$tmp/cwd/b.SVG" "$tmp/cwd/c.txt"
+mkdir -p "$tmp/cwd/out" && touch "$tmp/cwd/a.png" "$tmp/cwd/b.SVG" "$tmp/cwd/c.txt" "$tmp/cwd/d.gif"
 while IFS='|' read -r words want; do
   eval "args=($words)"
   got=$(cd "$tmp/cwd" && complete_words vortaniq-export "${args[@]}")
@@ -136,18 +136,21 @@ done <<'EOF'
 --pal|--palette 
 --palette ""|grey red-green standard 
 --palette r|red-green 
---format ""|png svg 
+--format ""|gif png svg 
+--speed ""|instant slow vintage 
+--speed s|slow 
 "3"|31 33 34 35 37 38 
 m|mandel mink mira 
 w|widgets 
 --seed 7 --palette grey k|koch 
 --seed ""|
-koch ""|a.png b.SVG out 
---scale 2 21 ""|a.png b.SVG out 
+koch ""|a.png b.SVG d.gif out 
+--scale 2 21 ""|a.png b.SVG d.gif out 
+--speed slow koch ""|a.png b.SVG d.gif out 
 --all ""|out 
 koch a.png ""|
 EOF
-ok "the bash completion offers options, palettes, formats, figures and .png/.svg files"
+ok "the bash completion offers options, palettes, formats, speeds, figures and .png/.svg/.gif files"
 
 # ---- Icon, licence, README, changelog ----------------------------------------------------
 
