@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace image {
@@ -137,7 +138,11 @@ void GifEncoder::write_frame(std::span<const std::uint8_t> pixels, std::uint64_t
     right = width_ - 1;
     bottom = height_ - 1;
   } else {
-    for (int y = 0; y < height_; ++y)
+    for (int y = 0; y < height_; ++y) {
+      // Most rows of a frame are as they were: a whole row is compared at once first (a value
+      // above 15 differs there but may keep its low four bits, so the pixels decide).
+      const std::size_t row = static_cast<std::size_t>(y) * width_;
+      if (std::memcmp(pixels.data() + row, shown_.data() + row, width_) == 0) continue;
       for (int x = 0; x < width_; ++x)
         if (at(x, y) != was(x, y)) {
           left = std::min(left, x);
@@ -145,6 +150,7 @@ void GifEncoder::write_frame(std::span<const std::uint8_t> pixels, std::uint64_t
           top = std::min(top, y);
           bottom = std::max(bottom, y);
         }
+    }
     if (right < 0) return;  // nothing changed: the frame before stays on
     patch_delay(cs - last_cs_);
     if (!ok()) return;

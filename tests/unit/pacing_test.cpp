@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,11 +23,18 @@ namespace {
 using pc::Speed;
 using Pixels = std::vector<std::uint8_t>;
 
+// Lit (non-zero) pixels, eight at a time: a byte's high bit is set after the addition when
+// any of its bits is.
 int lit(const pc::Frame& s) {
-  return static_cast<int>(
-      std::count_if(s.pixels.begin(), s.pixels.end(), [](auto p) { return p; }));
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
+  int n = 0;
+  for (std::size_t i = 0; i < s.pixels.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.pixels.data() + i, 8);
+    n += std::popcount((((w & low7) + low7) | w) & high);
+  }
+  return n;
 }
-
 // One figure drawn at a speed as the gallery draws it: seeded, the standard palette, a cleared
 // screen shown, then the routine.
 struct Watched {
