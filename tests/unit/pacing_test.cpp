@@ -115,6 +115,55 @@ TEST(Pacing, SlowTakesLongerThanVintageWithMoreFramesForEveryFigure) {
   }
 }
 
+// A display whose first presents take long (the host was busy): each of the first `slow`
+// presents costs `present_ms` on its clock.
+struct LaggingDisplay : display::Headless {
+  int slow = 0;
+  std::uint64_t present_ms = 0, lag_ms = 0;
+  int waits = 0;
+  void present(const pc::Frame& f) override {
+    Headless::present(f);
+    if (slow > 0) {
+      --slow;
+      lag_ms += present_ms;
+    }
+  }
+  void wait(pc::Keyboard& kb, int timeout_ms) override {
+    ++waits;
+    Headless::wait(kb, timeout_ms);
+  }
+  std::uint64_t now_ms() override { return Headless::now_ms() + lag_ms; }
+};
+
+TEST(Pacing, ADrawingThatFellBehindGoesOnAtItsPaceInsteadOfHurrying) {
+  const struct {
+    const char* name;
+    int slow;
+    int most_unpaced;  // frames shown without a sleep before them, at most
+  } cases[] = {{"a quick display", 0, 2}, {"five presents of 400 ms each first", 5, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaggingDisplay d;
+    d.present_ms = 400;
+    pc::Machine m({.displays = {&d}, .text_input = &d});
+    pc::Current current(m);
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    m.sync();
+    m.set_speed(Speed::vintage);
+    d.slow = c.slow;
+    const int presents_before = d.presents(), waits_before = d.waits;
+    const std::uint64_t t0 = d.now_ms();
+    figures::find(17)->draw();  // the Koch curve: half a second at vintage
+    const int presents = d.presents() - presents_before, waits = d.waits - waits_before;
+    EXPECT_GT(presents, 20);
+    // After the lag every frame waits for its time again; the rest of the drawing keeps its
+    // half second rather than rushing to make up for the two seconds lost.
+    EXPECT_GE(waits, presents - c.most_unpaced);
+    EXPECT_GE(d.now_ms() - t0, 400u + d.lag_ms);
+  }
+}
+
 // A gallery session at a speed that keeps the screen at every beep, and the most keys waiting
 // in the queue at a present.
 struct PacedRun : test::Session {
