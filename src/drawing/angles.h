@@ -1,7 +1,7 @@
 // Angle, distance and rotation helpers of the drawing layer, in single precision.
 //
 // Parameters, results and named locals are floats; each expression is evaluated in extended
-// precision (long double, the x87 80-bit format on x86-64) and rounded to float only where a
+// precision (ext, the x87's 80-bit format) and rounded to float only where a
 // result or a local is stored. A stored value too large for a float is a floating-point
 // overflow: it throws pc::FloatingPointFault, as the platform's unmasked overflow trap ends the
 // program. Infinite or NaN arguments pass through quietly.

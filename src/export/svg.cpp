@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "image/file.h"
+#include "pc/extended.h"
 #include "pc/world.h"
 
 namespace exporter {
@@ -26,8 +27,7 @@ struct Axis {
 Axis map_axis(double v, double scale, double offset) {
   const pc::Mapped m = pc::map_axis(v, scale, offset);
   if (!m.ok) return {false, 0, 0};
-  return {true, static_cast<double>(m.value - static_cast<long double>(m.whole - m.pixel)),
-          m.pixel};
+  return {true, static_cast<double>(m.value - ext(m.whole - m.pixel)), m.pixel};
 }
 
 // The map in force, as f_window sets it; all zero before the first window, as at start.

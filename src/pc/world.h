@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/extended.h"
+
 namespace pc {
 
 // Observes the world-level calls without changing what is drawn. Each call is reported before
@@ -43,7 +45,7 @@ bool set_window(World& w, double kx0, double ky0, double kx1, double ky1);
 // The pixel is the truncation with only its low 16 bits kept, taken as signed.
 struct Mapped {
   bool ok = false;
-  long double value = 0;   // v * scale - offset, before truncation
+  ext value = 0;           // v * scale - offset, before truncation
   std::int64_t whole = 0;  // its truncation toward zero
   int pixel = 0;           // the truncation reduced to a signed 16-bit value
 };

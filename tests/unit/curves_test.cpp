@@ -17,6 +17,7 @@
 #include "drawing/call_log.h"
 #include "drawing/grafica.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 #include "pc/random.h"
 #include "session.h"
 
@@ -95,10 +96,10 @@ std::vector<Point> minkowski() {
 // x is k/1000 - 1. Consumes the generator as the figure does.
 std::vector<Point> walk() {
   std::vector<Point> pts{{-1, 0}};
-  long double y = 0;
+  ext y = 0;
   for (int k = 0; k <= 2000; ++k) {
     const int r1 = random(50), r2 = random(50);
-    y += (r1 - r2) * 0.0004L;
+    y = y + (r1 - r2) * ext(0.0004);
     pts.emplace_back(k / 1000.0 - 1, static_cast<double>(y));
   }
   return pts;

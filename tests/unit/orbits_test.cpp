@@ -16,6 +16,7 @@
 #include "drawing/grafica.h"
 #include "figures/figures.h"
 #include "figures/orbits/mandel.h"
+#include "pc/extended.h"
 #include "pc/graphics.h"
 #include "session.h"
 
@@ -169,8 +170,8 @@ TEST(Mira, RunInOf101PointsThenTheOrbit) {
 // mandel: the grid c = a + bi, i = -160 ... 160, j = 0 ... 100, formed as the x87 forms it:
 // in extended precision, rounded to double once where a and b are stored.
 
-double grid_a(int i) { return (static_cast<long double>(1.65) * i) / 160 + (-0.55); }
-double grid_b(int j) { return (static_cast<long double>(1.4) * j) / 100; }
+double grid_a(int i) { return (ext(1.65) * i) / 160 + (-0.55); }
+double grid_b(int j) { return (ext(1.4) * j) / 100; }
 // The same in plain double arithmetic, rounding after every operation.
 double plain_a(int i) { return (1.65 * i) / 160.0 + (-0.55); }
 double plain_b(int j) { return (1.4 * j) / 100.0; }
@@ -187,11 +188,12 @@ struct Orbit {
 };
 
 Orbit orbit(double a, double b, int steps = 51) {
-  const std::complex<long double> c(a, b);
-  std::complex<long double> z = c;
+  ext x = a, y = b;
   for (int k = 0; k < steps; ++k) {
-    if (std::norm(z) > 16) return {k >= 50, k == 50, k};
-    z = z * z + c;
+    if (x * x + y * y > 16) return {k >= 50, k == 50, k};
+    const ext u = x * x - y * y + a;
+    y = 2 * x * y + b;
+    x = u;
   }
   return {true, false, 0};
 }

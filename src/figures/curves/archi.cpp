@@ -5,10 +5,9 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 
 void archi() {
-  // Products keep the x87's extended precision and are rounded to double where stored.
-  using X = long double;
   const double pi16 = 50.26548245743669;  // 16 times the double pi, exactly
   double a, t, r, x, y;
   f_window(-12, -9, 12, 9);
@@ -19,10 +18,10 @@ void archi() {
   // the centre (r = 0).
   t = 0;
   while (t <= pi16) {
-    r = X(a) * t;
-    x = std::cos(t) * X(r);
-    y = std::sin(t) * X(r);
+    r = ext(a) * t;
+    x = std::cos(t) * ext(r);
+    y = std::sin(t) * ext(r);
     f_lineto(x, y);
-    t = X(t) + 0.1;
+    t = ext(t) + 0.1;
   }
 }

@@ -5,12 +5,10 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 #include "pc/random.h"
 
 void brownl() {
-  // Sums and quotients inside one expression keep the x87's extended precision; a value is
-  // rounded to double only where it is stored.
-  using X = long double;
   double w, k, x, y;
   f_window(-1.2, -0.9, 1.2, 0.9);
   w = 40.0f;
@@ -20,11 +18,11 @@ void brownl() {
   // k counts in a double; x is computed afresh from it, so x is 0 at k = 1000 and 1 at 2000.
   k = 0;
   while (k <= 2000.0f) {
-    x = X(k) / 1000.0f + (-1.0);
+    x = ext(k) / 1000.0f + (-1.0);
     // The added number is drawn before the subtracted one. One C++ expression would leave
-    // that order open, so the first sum is held, unrounded, in a long double of its own.
-    const X up = y + X(random(50)) * w / 10000.0f / 10.0f;
-    y = up - X(random(50)) * w / 10000.0f / 10.0f;
+    // that order open, so the first sum is held, unrounded, in an ext of its own.
+    const ext up = y + ext(random(50)) * w / 10000.0f / 10.0f;
+    y = up - ext(random(50)) * w / 10000.0f / 10.0f;
     f_lineto(x, y);
     k = k + 1;
   }

@@ -5,11 +5,9 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 
 void koch() {
-  // Sums and products inside one expression keep the x87's extended precision; a value is
-  // rounded to double only where it is stored or passed to the math library.
-  using X = long double;
   const double pi = 3.141592653589793;
   const int p = 4;
   int t[p], m;
@@ -30,8 +28,8 @@ void koch() {
     // (digit + 1) mod 3 - 1 maps the digits 0, 1, 2, 3 to the turns 0, +1, -1, 0.
     s = 0;
     for (int k = 0; k < p; k++) s = s + (t[k] + 1) % 3 - 1;
-    x = X(x) + X(h) * std::cos(double(X(pi) * s / 3));
-    y = X(y) + X(h) * std::sin(double(X(pi) * s / 3));
+    x = ext(x) + ext(h) * std::cos(double(ext(pi) * s / 3));
+    y = ext(y) + ext(h) * std::sin(double(ext(pi) * s / 3));
     f_lineto(x, y);
   }
 }

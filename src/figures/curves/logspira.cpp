@@ -5,11 +5,9 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 
 void logspira() {
-  // Products keep the x87's extended precision and are rounded to double where stored or
-  // passed to the math library.
-  using X = long double;
   double a, b, t, r, x, y;
   f_window(-4, -3, 4, 3);
   a = 0.05;
@@ -20,10 +18,10 @@ void logspira() {
   // t = 42 is not drawn. The first point repeats the starting point (r = a).
   t = 0;
   while (t <= 42.0f) {
-    r = std::exp(double(X(b) * t)) * X(a);
-    x = std::cos(t) * X(r);
-    y = std::sin(t) * X(r);
+    r = std::exp(double(ext(b) * t)) * ext(a);
+    x = std::cos(t) * ext(r);
+    y = std::sin(t) * ext(r);
     f_lineto(x, y);
-    t = X(t) + 0.1;
+    t = ext(t) + 0.1;
   }
 }

@@ -5,11 +5,9 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 
 void spherspi() {
-  // Sums and products inside one expression keep the x87's extended precision; a value is
-  // rounded to double only where it is stored or passed to the math library.
-  using X = long double;
   const double pi = 3.141592653589793;
   double a, c, p, q, s, t, x, y, z, u, v;
   f_window(-2, -1.5, 2, 1.5);
@@ -17,16 +15,16 @@ void spherspi() {
   c = 0.9;
   // (u, v) are the components along (-1, 1, 0)/sqrt 2 and (-q, -q, c), which are orthonormal.
   // The float constant 2 goes to sqrt as a double.
-  p = 1 / X(std::sqrt(double(2.0f)));
-  q = std::sqrt(double(1 - X(c) * c)) * X(p);
+  p = 1 / ext(std::sqrt(double(2.0f)));
+  q = std::sqrt(double(1 - ext(c) * c)) * ext(p);
   for (int n = -500; n <= 500; n++) {
-    s = X(n) * pi / 50.0f;
-    t = std::atan(double(X(a) * s));
-    x = std::cos(s) * X(std::cos(t));
-    y = std::sin(s) * X(std::sin(t));
+    s = ext(n) * pi / 50.0f;
+    t = std::atan(double(ext(a) * s));
+    x = std::cos(s) * ext(std::cos(t));
+    y = std::sin(s) * ext(std::sin(t));
     z = -std::sin(t);
-    u = (X(y) - x) * p;
-    v = X(c) * z - (X(x) + y) * q;
+    u = (ext(y) - x) * p;
+    v = ext(c) * z - (ext(x) + y) * q;
     if (n == -500)
       f_line(u, v, u, v);
     else

@@ -5,23 +5,21 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 #include "pc/random.h"
 
 void dust() {
-  // Sums and products inside one expression keep the x87's extended precision; a value is
-  // rounded to double only where it is stored or passed.
-  using X = long double;
   const double theta = 2.0943951023931953;  // 2 pi / 3
   double r1, a, b, r2, c, d, x, y, z, rnd;
   f_window(-1.1, -0.4, 1.1, 1);
   // The maps are the complex multiplications by a + bi = 0.6 e^(i theta) and by
   // c + di = 0.6 e^(-i theta), the second followed by the shift -d in y.
   r1 = 0.6;
-  a = std::cos(theta) * X(r1);
-  b = std::sin(theta) * X(r1);
+  a = std::cos(theta) * ext(r1);
+  b = std::sin(theta) * ext(r1);
   r2 = 0.6;
-  c = std::cos(theta) * X(r2);
-  d = std::sin(theta) * -X(r2);
+  c = std::cos(theta) * ext(r2);
+  d = std::sin(theta) * -ext(r2);
   // The start point is not plotted, and no first points are discarded: the first few stand
   // a little apart from the dust, as each step only brings them 0.6 times closer.
   x = a;
@@ -32,12 +30,12 @@ void dust() {
     // z keeps the old x, so that both coordinates are computed from the old point.
     if (rnd < 50.0f) {
       z = x;
-      x = X(a) * x - X(b) * y;
-      y = X(b) * z + X(a) * y;
+      x = ext(a) * x - ext(b) * y;
+      y = ext(b) * z + ext(a) * y;
     } else {
       z = x;
-      x = X(c) * x - X(d) * y;
-      y = X(d) * z + X(c) * y - d;
+      x = ext(c) * x - ext(d) * y;
+      y = ext(d) * z + ext(c) * y - d;
     }
     f_line(x, y, x, y);
   }

@@ -5,11 +5,9 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 
 void sier() {
-  // Sums and products inside one expression keep the x87's extended precision; a value is
-  // rounded to double only where it is stored or passed.
-  using X = long double;
   const double pi = 3.141592653589793;
   const int p = 5;
   double t[p];  // the digits of n, t[0] the least significant
@@ -32,15 +30,15 @@ void sier() {
       x = 0;
       y = 0;
       for (int k = 0; k <= m - 1; k++) {
-        x = X(x) + std::cos(static_cast<double>((t[k] * 4 + 1) * X(pi) / 6)) / std::pow(2.0, k);
-        y = X(y) + std::sin(static_cast<double>((t[k] * 4 + 1) * X(pi) / 6)) / std::pow(2.0, k);
+        x = ext(x) + std::cos(static_cast<double>((t[k] * 4 + 1) * ext(pi) / 6)) / std::pow(2.0, k);
+        y = ext(y) + std::sin(static_cast<double>((t[k] * 4 + 1) * ext(pi) / 6)) / std::pow(2.0, k);
       }
       // The removed middle triangle has circumradius 2^-m and its corners at 330, 90 and 210
       // degrees from the centre: (u1, v1), (x, v2), (u2, v1).
-      u1 = X(x) + a / std::pow(2.0, m + 1);
-      u2 = X(x) - a / std::pow(2.0, m + 1);
-      v1 = X(y) - 1 / std::pow(2.0, m + 1);
-      v2 = X(y) + 1 / std::pow(2.0, m);
+      u1 = ext(x) + a / std::pow(2.0, m + 1);
+      u2 = ext(x) - a / std::pow(2.0, m + 1);
+      v1 = ext(y) - 1 / std::pow(2.0, m + 1);
+      v2 = ext(y) + 1 / std::pow(2.0, m);
       f_line(u1, v1, x, v2);
       f_lineto(u2, v1);
       f_lineto(u1, v1);

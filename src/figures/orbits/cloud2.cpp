@@ -3,11 +3,9 @@
 // dotted rays and loops around a central hole; x is drawn vertically and y horizontally.
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 
 void cloud2() {
-  // Every expression is evaluated in long double and rounded to double where it is stored, as
-  // the x87 did: the orbit is chaotic, so a different last bit soon gives a different orbit.
-  using ext = long double;
   double a, b, c, x, y, w, z;
 
   f_window(-8.0, -5.0, 8.0f, 7.0f);

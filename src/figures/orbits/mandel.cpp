@@ -6,11 +6,7 @@
 #include "drawing/world.h"
 #include "figures/figures.h"
 #include "figures/orbits/mandel.h"
-
-// Every expression is evaluated in long double and rounded to double where it is stored, as the
-// x87 did. It shows: a grid column falls exactly on a pixel boundary (2 pixels a step) and every
-// fifth row too (2.4 pixels a step), so the last bit of a or b picks one of two pixels.
-using ext = long double;
+#include "pc/extended.h"
 
 void mandel() {
   double n1, n2, i, j, a, b, u, v;

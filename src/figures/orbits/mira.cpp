@@ -3,11 +3,9 @@
 // points, 11,900 points form a nearly symmetric ring of loops around a dense core.
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 
 void mira() {
-  // Every expression is evaluated in long double and rounded to double where it is stored, as
-  // the x87 did: the orbit is chaotic, so a different last bit soon gives a different orbit.
-  using ext = long double;
   double a, b, c, p, x, y, w, u, z;
 
   f_window(-20.0, -15.0, 20.0f, 15.0f);

@@ -5,16 +5,14 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 
 void pytht1() {
-  // Sums and products inside one expression keep the x87's extended precision; a value is
-  // rounded to double only where it is stored or passed.
-  using X = long double;
   const int p = 8;
   double a[p + 1];  // the path's digits: a[1] just after the leading 1, a[m] the last
   double x, y, h, f, u, v;
   f_window(-8, -4, 8.0f, 8.0f);
-  const double c = 1 / std::sqrt(X(2.0));
+  const double c = 1 / pc::sqrt(ext(2.0));
   for (int m = 0; m <= p; m++) {
     // Level m holds the numbers 2^m to 2^(m+1) - 1. The bound is recomputed with pow before
     // every square and compared as a double; every power of two here is exact.
@@ -34,23 +32,23 @@ void pytht1() {
       // -pi/4. Both moves use the angle and half side from before the step.
       for (int j = 1; j <= m; j++) {
         if (a[j] == 0) {
-          x = x - h * (std::cos(X(f)) + 2 * std::sin(X(f)));
-          y = y + h * (2 * std::cos(X(f)) - std::sin(X(f)));
-          f = X(f) + 0.7853981633974483;
+          x = x - h * (pc::cos(ext(f)) + 2 * pc::sin(ext(f)));
+          y = y + h * (2 * pc::cos(ext(f)) - pc::sin(ext(f)));
+          f = ext(f) + 0.7853981633974483;
         } else {
-          x = x + h * (std::cos(X(f)) - 2 * std::sin(X(f)));
-          y = y + h * (2 * std::cos(X(f)) + std::sin(X(f)));
-          f = X(f) - 0.7853981633974483;
+          x = x + h * (pc::cos(ext(f)) - 2 * pc::sin(ext(f)));
+          y = y + h * (2 * pc::cos(ext(f)) + pc::sin(ext(f)));
+          f = ext(f) - 0.7853981633974483;
         }
-        h = X(c) * h;
+        h = ext(c) * h;
       }
       // The corners centre -hU -hR, -hU +hR, +hU +hR, +hU -hR, and back to the first.
-      u = h * (std::cos(X(f)) + std::sin(X(f)));
-      v = h * (std::cos(X(f)) - std::sin(X(f)));
-      f_line(X(x) - v, X(y) - u, X(x) + u, X(y) - v);
-      f_lineto(X(x) + v, X(y) + u);
-      f_lineto(X(x) - u, X(y) + v);
-      f_lineto(X(x) - v, X(y) - u);
+      u = h * (pc::cos(ext(f)) + pc::sin(ext(f)));
+      v = h * (pc::cos(ext(f)) - pc::sin(ext(f)));
+      f_line(ext(x) - v, ext(y) - u, ext(x) + u, ext(y) - v);
+      f_lineto(ext(x) + v, ext(y) + u);
+      f_lineto(ext(x) - u, ext(y) + v);
+      f_lineto(ext(x) - v, ext(y) - u);
     }
   }
 }

@@ -5,11 +5,9 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 
 void pytht2() {
-  // Sums and products inside one expression keep the x87's extended precision; a value is
-  // rounded to double only where it is stored or passed.
-  using X = long double;
   // Segment j of level m runs from index 2^m + 2j to 2^m + 2j + 1; its two children are
   // segments 2j and 2j + 1 of level m + 1. Levels 1 to 10 fill indices 2 to 2047.
   double x[2049], y[2049];
@@ -19,16 +17,16 @@ void pytht2() {
   // child squares are z0 + (alpha + i beta)(z1 - z0) with alpha + i beta = iq for A,
   // (1 + i)q for B, i + (1 - i)q for C and (1 + i) - iq for D.
   const double f = 1.0471975511965976;
-  const double c = std::cos(X(f));
-  const double s = std::sin(X(f));
-  const double a1 = (-c) * X(s);
-  const double a2 = X(c) * c;
-  const double b1 = X(a1) + a2;
-  const double b2 = (-a1) + X(a2);
+  const double c = pc::cos(ext(f));
+  const double s = pc::sin(ext(f));
+  const double a1 = (-c) * ext(s);
+  const double a2 = ext(c) * c;
+  const double b1 = ext(a1) + a2;
+  const double b2 = (-a1) + ext(a2);
   const double c1 = b2;
-  const double c2 = 1 - X(b1);
-  const double d1 = 1 - X(a1);
-  const double d2 = 1 - X(a2);
+  const double c2 = 1 - ext(b1);
+  const double d1 = 1 - ext(a1);
+  const double d2 = 1 - ext(a2);
   x[2] = 0;
   y[2] = 0;
   x[3] = 1;
@@ -45,17 +43,17 @@ void pytht2() {
       y0 = y[static_cast<int>(std::pow(2.0, m) + 2 * j)];
       x1 = x[static_cast<int>(std::pow(2.0, m) + 2 * j + 1.0)];
       y1 = y[static_cast<int>(std::pow(2.0, m) + 2 * j + 1.0)];
-      u = X(x1) - x0;
-      v = X(y1) - y0;
+      u = ext(x1) - x0;
+      v = ext(y1) - y0;
       // (alpha + i beta)(u + iv) + z0, each coordinate left to right.
-      xa = X(a1) * u + x0 - X(a2) * v;
-      ya = X(a2) * u + y0 + X(a1) * v;
-      xb = X(b1) * u + x0 - X(b2) * v;
-      yb = X(b2) * u + y0 + X(b1) * v;
-      xc = X(c1) * u + x0 - X(c2) * v;
-      yc = X(c2) * u + y0 + X(c1) * v;
-      xd = X(d1) * u + x0 - X(d2) * v;
-      yd = X(d2) * u + y0 + X(d1) * v;
+      xa = ext(a1) * u + x0 - ext(a2) * v;
+      ya = ext(a2) * u + y0 + ext(a1) * v;
+      xb = ext(b1) * u + x0 - ext(b2) * v;
+      yb = ext(b2) * u + y0 + ext(b1) * v;
+      xc = ext(c1) * u + x0 - ext(c2) * v;
+      yc = ext(c2) * u + y0 + ext(c1) * v;
+      xd = ext(d1) * u + x0 - ext(d2) * v;
+      yd = ext(d2) * u + y0 + ext(d1) * v;
       x[static_cast<int>(std::pow(2.0, m + 1) + 4 * j)] = xa;
       y[static_cast<int>(std::pow(2.0, m + 1) + 4 * j)] = ya;
       x[static_cast<int>(std::pow(2.0, m + 1) + 4 * j + 1.0)] = xb;

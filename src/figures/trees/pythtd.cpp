@@ -5,12 +5,10 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 #include "pc/random.h"
 
 void pythtd() {
-  // Sums and products inside one expression keep the x87's extended precision; a value is
-  // rounded to double only where it is stored or passed.
-  using X = long double;
   const int p = 10;
   // Index 0: the first node's base; index j: the first child of the path's node of depth
   // j - 1 (the path's node of depth j), and in x2..v2 its second child, still to be visited.
@@ -34,11 +32,11 @@ void pythtd() {
   auto disturbance = [&] {
     int r1 = random(100);
     int r2 = random(100);
-    a2 = (X(a2) + 3) / 2 + X(w) * (r1 - r2) / 600;
+    a2 = (ext(a2) + 3) / 2 + ext(w) * (r1 - r2) / 600;
     r1 = random(100);
     r2 = random(100);
-    c2 = (X(c2) + 3) / 2 + X(w) * (r1 - r2) / 600;
-    b2 = (X(a2) + c2) / 2 + 0.5;
+    c2 = (ext(c2) + 3) / 2 + ext(w) * (r1 - r2) / 600;
+    b2 = (ext(a2) + c2) / 2 + 0.5;
   };
   // Step j draws the path's node of depth j - 1 and stores its two children at index j.
   auto step = [&](int j) {
@@ -46,16 +44,16 @@ void pythtd() {
     y = y1[j - 1];
     u = u1[j - 1];
     v = v1[j - 1];
-    x3 = X(u) - x;
-    y3 = X(v) - y;
-    x1[j] = X(a1) * x3 + x - X(a2) * y3;
-    y1[j] = X(a2) * x3 + y + X(a1) * y3;
-    u1[j] = X(b1) * x3 + x - X(b2) * y3;
-    v1[j] = X(b2) * x3 + y + X(b1) * y3;
+    x3 = ext(u) - x;
+    y3 = ext(v) - y;
+    x1[j] = ext(a1) * x3 + x - ext(a2) * y3;
+    y1[j] = ext(a2) * x3 + y + ext(a1) * y3;
+    u1[j] = ext(b1) * x3 + x - ext(b2) * y3;
+    v1[j] = ext(b2) * x3 + y + ext(b1) * y3;
     x2[j] = u1[j];
     y2[j] = v1[j];
-    u2[j] = X(c1) * x3 + x - X(c2) * y3;
-    v2[j] = X(c2) * x3 + y + X(c1) * y3;
+    u2[j] = ext(c1) * x3 + x - ext(c2) * y3;
+    v2[j] = ext(c2) * x3 + y + ext(c1) * y3;
     f_line(x, y, x1[j], y1[j]);
     f_line(u1[j], v1[j], x2[j], y2[j]);
     f_line(u2[j], v2[j], u, v);

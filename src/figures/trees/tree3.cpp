@@ -5,11 +5,9 @@
 
 #include "drawing/world.h"
 #include "figures/figures.h"
+#include "pc/extended.h"
 
 void tree3() {
-  // Sums and products inside one expression keep the x87's extended precision; a value is
-  // rounded to double only where it is stored or passed.
-  using X = long double;
   const double pi = 3.141592653589793;
   f_window(-1.2, -0.9, 1.2, 0.9);
   const int p = 5;
@@ -28,15 +26,15 @@ void tree3() {
       double x = 0, y = 0;
       int k;
       for (k = 1; k <= m; k++) {
-        const double f = X(t[k]) * 2 * pi / 3;
-        x = x + std::cos(X(f)) * std::pow(X(a), k);
-        y = y + std::sin(X(f)) * std::pow(X(a), k);
+        const double f = ext(t[k]) * 2 * pi / 3;
+        x = x + pc::cos(ext(f)) * pc::pow(ext(a), k);
+        y = y + pc::sin(ext(f)) * pc::pow(ext(a), k);
       }
       // Here k = m + 1: branches of length 0.45^(m+1), in the same three directions as the
       // steps, end exactly at the node's three children.
-      f_line(x, y, x + std::pow(X(a), k), y);
-      f_line(x, y, x - std::pow(X(a), k) * 0.5, y + (std::sqrt(X(3.0)) / 2) * std::pow(X(a), k));
-      f_line(x, y, x - std::pow(X(a), k) * 0.5, y - (std::sqrt(X(3.0)) / 2) * std::pow(X(a), k));
+      f_line(x, y, x + pc::pow(ext(a), k), y);
+      f_line(x, y, x - pc::pow(ext(a), k) * 0.5, y + (pc::sqrt(ext(3.0)) / 2) * pc::pow(ext(a), k));
+      f_line(x, y, x - pc::pow(ext(a), k) * 0.5, y - (pc::sqrt(ext(3.0)) / 2) * pc::pow(ext(a), k));
     }
   }
 }
