@@ -26,6 +26,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -55,6 +56,30 @@ inline bool isnan(ext x) { return std::isnan(x); }
 inline std::optional<std::int64_t> truncate_to_int64(ext v) {
   if (!(std::fabs(v) < 0x1p63L)) return std::nullopt;
   return static_cast<std::int64_t>(v);
+}
+
+// The x87 register image: the sign and 15-bit biased exponent, and the 64-bit significand
+// with its explicit integer bit.
+struct ExtBits {
+  std::uint16_t sign_exponent;
+  std::uint64_t significand;
+  friend bool operator==(const ExtBits&, const ExtBits&) = default;
+};
+inline ExtBits bits_of(ext v) {
+  unsigned char b[sizeof v];
+  std::memcpy(b, &v, sizeof v);
+  ExtBits r;
+  std::memcpy(&r.significand, b, 8);
+  std::memcpy(&r.sign_exponent, b + 8, 2);
+  return r;
+}
+inline ext from_bits(ExtBits bits) {
+  unsigned char b[sizeof(ext)] = {};
+  std::memcpy(b, &bits.significand, 8);
+  std::memcpy(b + 8, &bits.sign_exponent, 2);
+  ext v;
+  std::memcpy(&v, b, sizeof v);
+  return v;
 }
 
 #else
@@ -168,6 +193,14 @@ inline bool isfinite(ext x) { return (x.sign_exponent() & 0x7fff) != 0x7fff; }
 bool isnan(ext x);
 
 std::optional<std::int64_t> truncate_to_int64(ext v);
+
+struct ExtBits {
+  std::uint16_t sign_exponent;
+  std::uint64_t significand;
+  friend bool operator==(const ExtBits&, const ExtBits&) = default;
+};
+inline ExtBits bits_of(ext v) { return {v.sign_exponent(), v.significand()}; }
+inline ext from_bits(ExtBits b) { return ext::from_bits(b.sign_exponent, b.significand); }
 
 #endif
 

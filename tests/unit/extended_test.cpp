@@ -1,0 +1,187 @@
+// The extended type at its edges: rounding ties and carries, the far ends of the exponent range,
+// conversions, truncation and the math functions the figures call. Every expected value is the
+// x87's own result, as a register image or as the bits of the double or float it stores; the
+// same tables hold for the long double of x86 and for the portable class.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "pc/extended.h"
+
+namespace {
+
+std::string show(pc::ExtBits b) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04x:%016llx", b.sign_exponent,
+                static_cast<unsigned long long>(b.significand));
+  return buf;
+}
+
+const ext kMax = pc::from_bits({0x7ffe, ~std::uint64_t{0}});  // the largest finite value
+const ext kMinNormal = pc::from_bits({0x0001, 0x8000000000000000ull});
+const ext kMinDenormal = pc::from_bits({0x0000, 1});
+
+struct Case {
+  const char* what;
+  ext (*value)();
+  pc::ExtBits want;
+};
+
+// clang-format off
+const Case kArithmetic[] = {
+    // Ties go to the even neighbour; one bit beyond the tie (a sticky bit) breaks it.
+    {"1 + 2^-64: a tie, stays even",      [] { return ext(1) + 0x1p-64; },                        {0x3fff, 0x8000000000000000ull}},
+    {"(1 + 2^-63) + 2^-64: tie, up",      [] { return (ext(1) + 0x1p-63) + 0x1p-64; },            {0x3fff, 0x8000000000000002ull}},
+    {"1 + (2^-64 + 2^-100): past tie",    [] { return ext(1) + (ext(0x1p-64) + 0x1p-100); },      {0x3fff, 0x8000000000000001ull}},
+    {"1 - 2^-100: rounds back to 1",      [] { return ext(1) - 0x1p-100; },                       {0x3fff, 0x8000000000000000ull}},
+    {"1 - (2^-65 + 2^-100): one below",   [] { return ext(1) - (ext(0x1p-65) + 0x1p-100); },      {0x3ffe, 0xffffffffffffffffull}},
+    {"1 - 2^-65: a tie below 1, even",    [] { return ext(1) - 0x1p-65; },                        {0x3fff, 0x8000000000000000ull}},
+    // A carry out of the significand moves the exponent.
+    {"(2 - 2^-63) + 2^-64: carry",        [] { return (ext(2) - 0x1p-63) + 0x1p-64; },            {0x4000, 0x8000000000000000ull}},
+    {"(1 + 2^-32)^2: tie in a product",   [] { ext a = ext(1) + 0x1p-32; return a * a; },         {0x3fff, 0x8000000100000000ull}},
+    {"(1 + 2^-32 + 2^-63)^2: up",         [] { ext a = ext(1) + 0x1p-32 + 0x1p-63; return a * a; }, {0x3fff, 0x8000000100000003ull}},
+    {"x - x is +0",                       [] { return ext(0.1) - 0.1; },                          {0x0000, 0}},
+    {"-0 + -0 is -0",                     [] { return ext(-0.0) + -0.0; },                        {0x8000, 0}},
+    {"0.1 * 3 (the double 0.1)",          [] { return ext(0.1) * 3; },                            {0x3ffd, 0x9999999999999c00ull}},
+    {"1 / 3",                             [] { return ext(1) / 3; },                              {0x3ffd, 0xaaaaaaaaaaaaaaabull}},
+    {"2 / 3",                             [] { return ext(2) / 3; },                              {0x3ffe, 0xaaaaaaaaaaaaaaabull}},
+    {"1 / 10",                            [] { return ext(1) / 10; },                             {0x3ffb, 0xcccccccccccccccdull}},
+    {"-7 / 0.1",                          [] { return ext(-7) / 0.1; },                           {0xc005, 0x8bfffffffffffdd0ull}},
+    {"sqrt 2",                            [] { return pc::sqrt(ext(2)); },                        {0x3fff, 0xb504f333f9de6484ull}},
+    {"sqrt 3",                            [] { return pc::sqrt(ext(3)); },                        {0x3fff, 0xddb3d742c265539eull}},
+    {"sqrt(1 - 0.81)",                    [] { return pc::sqrt(ext(1) - ext(0.9) * 0.9); },       {0x3ffd, 0xdf2cf5d1d0b2cce4ull}},
+    {"sqrt -0 is -0",                     [] { return pc::sqrt(ext(-0.0)); },                     {0x8000, 0}},
+    // The ends of the range: overflow to infinity, gradual underflow, ties among denormals.
+    {"max * 2 overflows",                 [] { return kMax * 2; },                                {0x7fff, 0x8000000000000000ull}},
+    {"-max - max overflows",              [] { return -kMax - kMax; },                            {0xffff, 0x8000000000000000ull}},
+    {"1 / 0 is infinite",                 [] { return ext(1) / ext(0.0); },                              {0x7fff, 0x8000000000000000ull}},
+    {"min normal / 2^10: denormal",       [] { return kMinNormal / 1024; },                       {0x0000, 0x0020000000000000ull}},
+    {"min denormal * 0.5: tie to 0",      [] { return kMinDenormal * 0.5; },                      {0x0000, 0}},
+    {"min denormal * 0.75: up",           [] { return kMinDenormal * 0.75; },                     {0x0000, 1}},
+    {"min denormal * 1.5: tie to 2",      [] { return kMinDenormal * 1.5; },                      {0x0000, 2}},
+    {"denormals add into a normal",       [] { return pc::from_bits({0, 0x7fffffffffffffffull}) + kMinDenormal; }, {0x0001, 0x8000000000000000ull}},
+    {"min normal - min denormal",         [] { return kMinNormal - kMinDenormal; },               {0x0000, 0x7fffffffffffffffull}},
+    // Exact conversions in.
+    {"the double denormal 2^-1074",       [] { return ext(0x1p-1074); },                          {0x3bcd, 0x8000000000000000ull}},
+    {"INT64_MIN",                         [] { return ext(std::numeric_limits<std::int64_t>::min()); }, {0xc03e, 0x8000000000000000ull}},
+    {"UINT64_MAX",                        [] { return ext(std::numeric_limits<std::uint64_t>::max()); }, {0x403e, 0xffffffffffffffffull}},
+    {"the float 0.1",                     [] { return ext(0.1f); },                               {0x3ffb, 0xcccccd0000000000ull}},
+    // The figures' extended math: the arguments they pass.
+    {"sin pi/3",                          [] { return pc::sin(ext(1.0471975511965976)); },        {0x3ffe, 0xddb3d742c2654f7aull}},
+    {"cos pi/3",                          [] { return pc::cos(ext(1.0471975511965976)); },        {0x3ffe, 0x800000000000072bull}},
+    {"sin 2pi/3",                         [] { return pc::sin(ext(2.0943951023931953)); },        {0x3ffe, 0xddb3d742c2655be4ull}},
+    {"cos 4pi/3",                         [] { return pc::cos(ext(4.1887902047863905)); },        {0xbffe, 0x8000000000001caaull}},
+    {"cos pi/2 (the double)",             [] { return pc::cos(ext(1.5707963267948966)); },        {0x3fc9, 0x8d313198a2e03707ull}},
+    {"sin pi (the double)",               [] { return pc::sin(ext(3.141592653589793)); },         {0x3fca, 0x8d313198a2e03707ull}},
+    {"sin -7pi/4",                        [] { return pc::sin(ext(-5.497787143782138)); },        {0x3ffe, 0xb504f333f9de6f70ull}},
+    {"cos 2pi (the double)",              [] { return pc::cos(ext(6.283185307179586)); },         {0x3fff, 0x8000000000000000ull}},
+    {"0.45^1",                            [] { return pc::pow(ext(0.45), 1); },                   {0x3ffd, 0xe666666666666800ull}},
+    {"0.45^6",                            [] { return pc::pow(ext(0.45), 6); },                   {0x3ff8, 0x880c8472c0e7c1e8ull}},
+    {"0.45^7",                            [] { return pc::pow(ext(0.45), 7); },                   {0x3ff6, 0xf4e354ce8e6df854ull}},
+    {"exp 1",                             [] { return pc::exp(ext(1)); },                         {0x4000, 0xadf85458a2bb4a9bull}},
+    {"exp -11400: underflows to 0",       [] { return pc::exp(ext(-11400)); },                    {0x0000, 0}},
+    {"atan 1",                            [] { return pc::atan(ext(1)); },                        {0x3ffe, 0xc90fdaa22168c235ull}},
+    {"atan 0.2 * (pi/50 * -500)",         [] { return pc::atan(ext(0.2) * -31.41592653589793); }, {0xbfff, 0xb4dc0aa5d7a17194ull}},
+    {"pow(-2, 3)",                        [] { return pc::pow(ext(-2), 3); },                     {0xc002, 0x8000000000000000ull}},
+    {"pow(0, -1)",                        [] { return pc::pow(ext(0), -1); },                     {0x7fff, 0x8000000000000000ull}},
+    {"fabs -0.1",                         [] { return pc::fabs(ext(-0.1)); },                     {0x3ffb, 0xccccccccccccd000ull}},
+};
+// clang-format on
+
+TEST(Extended, ArithmeticAndMathAsTheX87) {
+  for (const Case& c : kArithmetic) EXPECT_EQ(show(pc::bits_of(c.value())), show(c.want)) << c.what;
+}
+
+std::uint64_t double_bits(double d) {
+  std::uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  return b;
+}
+std::uint32_t float_bits(float f) {
+  std::uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+struct Narrowing {
+  const char* what;
+  ext value;
+  std::uint64_t to_double;  // the bits of the double it is stored as
+  std::uint32_t to_float;   // and of the float
+};
+
+// clang-format off
+const Narrowing kNarrowing[] = {
+    {"1 + 2^-53: tie, even",           ext(1) + 0x1p-53,                          0x3ff0000000000000ull, 0x3f800000u},
+    {"1 + 2^-53 + 2^-63: up",          ext(1) + 0x1p-53 + 0x1p-63,                0x3ff0000000000001ull, 0x3f800000u},
+    {"1 + 3 * 2^-53: tie, up",         ext(1) + 0x1.8p-52,                        0x3ff0000000000002ull, 0x3f800000u},
+    {"1 + 2^-24: float tie, even",     ext(1) + 0x1p-24,                          0x3ff0000010000000ull, 0x3f800000u},
+    {"1 + 2^-24 + 2^-60: float up",    ext(1) + 0x1p-24 + 0x1p-60,                0x3ff0000010000000ull, 0x3f800001u},
+    {"1/3",                            ext(1) / 3,                                0x3fd5555555555555ull, 0x3eaaaaabu},
+    {"-2/3",                           ext(-2) / 3,                               0xbfe5555555555555ull, 0xbf2aaaabu},
+    {"DBL_MAX * 2 overflows",          ext(0x1.fffffffffffffp1023) * 2,           0x7ff0000000000000ull, 0x7f800000u},
+    {"DBL_MAX + half an ulp: inf",     ext(0x1.fffffffffffffp1023) + 0x1p970,     0x7ff0000000000000ull, 0x7f800000u},
+    {"DBL_MAX + less than half",       ext(0x1.fffffffffffffp1023) + 0x1.fp969,   0x7fefffffffffffffull, 0x7f800000u},
+    {"2^-1074 * 0.75: up",             ext(0x1p-1074) * 0.75,                     0x0000000000000001ull, 0x00000000u},
+    {"2^-1074 * 0.5: tie to 0",        ext(0x1p-1074) * 0.5,                      0x0000000000000000ull, 0x00000000u},
+    {"-2^-1074 * 1.5: tie to even",    ext(-0x1p-1074) * 1.5,                     0x8000000000000002ull, 0x80000000u},
+    {"min normal - 2^-1080",           ext(0x1p-1022) - ext(0x1p-1000) * 0x1p-80,            0x0010000000000000ull, 0x00000000u},
+    {"an ext far below double: 0",     kMinNormal,                                0x0000000000000000ull, 0x00000000u},
+    {"the float max + half an ulp",    ext(0x1.fffffep127) + 0x1p103,             0x47efffffF0000000ull, 0x7f800000u},
+    {"float denormal, tie to even",    ext(0x1p-149) * 2.5,                       0x36b4000000000000ull, 0x00000002u},
+    {"infinity",                       ext(1) / ext(0.0),                                0x7ff0000000000000ull, 0x7f800000u},
+};
+// clang-format on
+
+TEST(Extended, StoredAsDoubleAndFloatRoundedOnce) {
+  for (const Narrowing& c : kNarrowing) {
+    EXPECT_EQ(double_bits(static_cast<double>(c.value)), c.to_double) << c.what;
+    EXPECT_EQ(float_bits(static_cast<float>(c.value)), c.to_float) << c.what;
+  }
+}
+
+TEST(Extended, TruncatesTowardZeroUpTo2To63) {
+  struct Trunc {
+    ext value;
+    std::optional<std::int64_t> want;
+  };
+  const Trunc cases[] = {
+      {ext(2.9), 2},
+      {ext(-2.9), -2},
+      {ext(-0.7), 0},
+      {ext(0x1p63) - 1, std::numeric_limits<std::int64_t>::max()},  // exact in 64 bits
+      {ext(-0x1p63) + 1, std::numeric_limits<std::int64_t>::min() + 1},
+      {ext(0x1p63), std::nullopt},
+      {ext(-0x1p63), std::nullopt},
+      {ext(1) / ext(0.0), std::nullopt},
+      {ext(0.0) / ext(0.0), std::nullopt},
+      {kMinDenormal, 0},
+  };
+  for (const Trunc& c : cases)
+    EXPECT_EQ(pc::truncate_to_int64(c.value), c.want) << show(pc::bits_of(c.value));
+}
+
+TEST(Extended, ComparesAsTheX87) {
+  const ext nan = ext(0.0) / ext(0.0);
+  EXPECT_TRUE(pc::isnan(nan));
+  EXPECT_FALSE(nan == nan);
+  EXPECT_TRUE(nan != nan);
+  EXPECT_FALSE(nan < 1 || nan > 1 || nan <= 1 || nan >= 1);
+  EXPECT_TRUE(ext(-0.0) == 0);
+  EXPECT_FALSE(ext(-0.0) < 0);
+  EXPECT_TRUE(kMinDenormal > 0);
+  EXPECT_TRUE(-kMinDenormal < 0);
+  EXPECT_TRUE(ext(1) + 0x1p-63 > 1);
+  EXPECT_TRUE(kMax < ext(1) / ext(0.0));
+  EXPECT_TRUE(ext(-3) < -2.5);
+  EXPECT_TRUE(ext(0.1f) > 0.1);  // the float 0.1 lies above the double
+  EXPECT_FALSE(pc::isfinite(ext(1) / ext(0.0)));
+  EXPECT_TRUE(pc::isfinite(kMax));
+}
+
+}  // namespace
