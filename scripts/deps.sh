@@ -3,6 +3,8 @@
 #   scripts/deps.sh          what building and running the gallery needs
 #   scripts/deps.sh --package  that, plus what building the Debian package needs
 #   scripts/deps.sh --test   all of that, plus what the test suite needs
+#   scripts/deps.sh --aarch64  the ARM64 cross build: Debian's cross compiler, qemu, and the
+#                            libraries as arm64 packages beside the native ones (multiarch)
 # It says what it installs, and uses sudo only when not run as root.
 set -euo pipefail
 
@@ -28,10 +30,28 @@ TEST_PACKAGES=(
   desktop-file-utils appstream groff xdg-user-dirs
 )
 
+# The ARM64 cross build (preset aarch64): the compiler, qemu-aarch64 to run what it builds, and
+# arm64 builds of the libraries that the export tool and the unit tests link. The window stays
+# off there: SDL2 for arm64 drags in some 160 packages.
+AARCH64_PACKAGES=(
+  g++-aarch64-linux-gnu qemu-user
+  zlib1g-dev:arm64 libpng-dev:arm64 libgif-dev:arm64 libgtest-dev:arm64 libexpat1-dev:arm64
+)
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+
 packages=("${BUILD_PACKAGES[@]}")
 case "${1:-}" in
   --package) packages+=("${PACKAGE_PACKAGES[@]}") ;;
   --test) packages+=("${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  --aarch64)
+    packages=("${AARCH64_PACKAGES[@]}")
+    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+      echo "deps: adding the arm64 architecture"
+      "${sudo[@]}" dpkg --add-architecture arm64
+    fi
+    ;;
 esac
 
 missing=()
@@ -47,8 +67,6 @@ if ((${#missing[@]} == 0)); then
 fi
 
 echo "deps: installing ${missing[*]}"
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -166,6 +166,13 @@ TEST(Extended, TruncatesTowardZeroUpTo2To63) {
     EXPECT_EQ(pc::truncate_to_int64(c.value), c.want) << show(pc::bits_of(c.value));
 }
 
+TEST(Extended, LongDoubleOnlyWhereItIsTheX87Format) {
+  // Where long double has another significand (a 113-bit quad, or a plain double) the type must
+  // be the portable one.
+  if (std::numeric_limits<long double>::digits != 64) EXPECT_FALSE(pc::ext_is_long_double);
+  if (pc::ext_is_long_double) EXPECT_EQ(std::numeric_limits<long double>::digits, 64);
+}
+
 TEST(Extended, ComparesAsTheX87) {
   const ext nan = ext(0.0) / ext(0.0);
   EXPECT_TRUE(pc::isnan(nan));
