@@ -7,141 +7,15 @@
 #ifndef VORTANIQ_EXT_IS_LONG_DOUBLE
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace pc {
-namespace {
-
-__extension__ typedef unsigned __int128 u128;
-using u64 = std::uint64_t;
-
-constexpr int kMaxBiased = 0x7fff;
-constexpr int kBias = 16383;
-// The weight of the significand's lowest bit is 2^(biased - kLsbBias) for a normal number; a
-// denormal (biased 0) has the weight of biased 1.
-constexpr int kLsbBias = kBias + 63;
-constexpr int kMinLsb = 1 - kLsbBias;
-constexpr u64 kTop = u64{1} << 63;
-
-// The default NaN the x87 gives for an invalid operation ("real indefinite").
-ext indefinite() { return ext::from_bits(0xffff, 0xc000000000000000ull); }
-ext infinity(bool negative) { return ext::from_bits(negative ? 0xffff : 0x7fff, kTop); }
-ext zero(bool negative) { return ext::from_bits(negative ? 0x8000 : 0, 0); }
-
-struct Parts {
-  bool negative;
-  int biased;  // 0 .. 0x7fff
-  u64 sig;
-  int lsb;  // weight of sig's lowest bit (finite values)
-};
-
-Parts parts(ext x) {
-  const int b = x.sign_exponent() & 0x7fff;
-  return {(x.sign_exponent() & 0x8000) != 0, b, x.significand(), (b == 0 ? 1 : b) - kLsbBias};
-}
-
-bool nan_of(const Parts& p) { return p.biased == kMaxBiased && p.sig != kTop; }
-ext quiet(ext x) { return ext::from_bits(x.sign_exponent(), x.significand() | (u64{1} << 62)); }
-
-int bit_length(u128 v) {
-  const u64 hi = static_cast<u64>(v >> 64);
-  if (hi) return 128 - std::countl_zero(hi);
-  return 64 - std::countl_zero(static_cast<u64>(v));
-}
-
-// v / 2^s rounded to nearest, ties to even.
-u128 round_shift(u128 v, int s) {
-  if (s <= 0) return v;
-  if (s > 128) return 0;
-  if (s == 128) {
-    const u128 half = u128{1} << 127;
-    return v > half ? 1 : 0;
-  }
-  const u128 q = v >> s;
-  const u128 rem = v & ((u128{1} << s) - 1);
-  const u128 half = u128{1} << (s - 1);
-  return (rem > half || (rem == half && (q & 1))) ? q + 1 : q;
-}
-
-// Shifts a finite nonzero value's significand up to a set top bit.
-void normalize(Parts& p) {
-  const int s = std::countl_zero(p.sig);
-  p.sig <<= s;
-  p.lsb -= s;
-}
-
-}  // namespace
+using namespace detail;
 
 namespace detail {
-
-// sig * 2^lsb rounded to the format; any bits of sig below the rounding point may stand for
-// more (a sticky bit), as long as at least two lie below it.
-ext pack(bool negative, u128 sig, int lsb) {
-  if (sig == 0) return zero(negative);
-  const int n = bit_length(sig);
-  int target = lsb + n - 64;
-  if (target < kMinLsb) target = kMinLsb;
-  const int s = target - lsb;
-  u128 m = s <= 0 ? sig << -s : round_shift(sig, s);
-  if (m >> 64) {
-    m >>= 1;
-    ++target;
-  }
-  const u64 sig64 = static_cast<u64>(m);
-  if (sig64 == 0) return zero(negative);
-  int biased = 0;
-  if (sig64 & kTop) {
-    biased = target + kLsbBias;
-    if (biased >= kMaxBiased) return infinity(negative);
-  }
-  return ext::from_bits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), sig64);
-}
-
-ext add(ext a, ext b) {
-  Parts x = parts(a), y = parts(b);
-  if (x.biased == kMaxBiased || y.biased == kMaxBiased) {
-    if (nan_of(x)) return quiet(a);
-    if (nan_of(y)) return quiet(b);
-    if (x.biased == kMaxBiased && y.biased == kMaxBiased)
-      return x.negative == y.negative ? a : indefinite();
-    return x.biased == kMaxBiased ? a : b;
-  }
-  if (y.sig == 0) return x.sig == 0 ? zero(x.negative && y.negative) : a;
-  if (x.sig == 0) return b;
-  if (x.lsb < y.lsb || (x.lsb == y.lsb && x.sig < y.sig)) std::swap(x, y);
-  // x is the larger in magnitude. 63 guard bits below x's last bit; what falls below them of
-  // y is kept as a sticky bit.
-  const u128 big = u128{x.sig} << 63;
-  const int d = x.lsb - y.lsb;
-  u128 small;
-  if (d <= 63) {
-    small = u128{y.sig} << (63 - d);
-  } else if (d - 63 >= 64) {
-    small = 1;
-  } else {
-    const int s = d - 63;
-    small = (y.sig >> s) | ((y.sig & ((u64{1} << s) - 1)) != 0 ? 1 : 0);
-  }
-  const int lsb = x.lsb - 63;
-  if (x.negative == y.negative) return pack(x.negative, big + small, lsb);
-  const u128 diff = big - small;
-  if (diff == 0) return zero(false);
-  return pack(x.negative, diff, lsb);
-}
-
-ext mul(ext a, ext b) {
-  const Parts x = parts(a), y = parts(b);
-  const bool negative = x.negative != y.negative;
-  if (x.biased == kMaxBiased || y.biased == kMaxBiased) {
-    if (nan_of(x)) return quiet(a);
-    if (nan_of(y)) return quiet(b);
-    if (x.sig == 0 || y.sig == 0) return indefinite();  // infinity times zero
-    return infinity(negative);
-  }
-  if (x.sig == 0 || y.sig == 0) return zero(negative);
-  return pack(negative, u128{x.sig} * y.sig, x.lsb + y.lsb);
-}
 
 ext div(ext a, ext b) {
   Parts x = parts(a), y = parts(b);
@@ -165,113 +39,7 @@ ext div(ext a, ext b) {
   const u128 tail = (twice >= y.sig ? 2 : 0) | (r != 0 && twice != y.sig ? 1 : 0);
   return pack(negative, (q << 2) | tail, x.lsb - y.lsb - 66);
 }
-
-int compare(ext a, ext b) {
-  const Parts x = parts(a), y = parts(b);
-  if (nan_of(x) || nan_of(y)) return 2;
-  if (x.sig == 0 && y.sig == 0) return 0;
-  if (x.negative != y.negative) return x.negative ? -1 : 1;
-  // A pseudo-denormal (biased 0 with the integer bit set) has the value of biased 1.
-  const int xb = x.biased == 0 && (x.sig & kTop) ? 1 : x.biased;
-  const int yb = y.biased == 0 && (y.sig & kTop) ? 1 : y.biased;
-  int m = 0;
-  if (xb != yb)
-    m = xb < yb ? -1 : 1;
-  else if (x.sig != y.sig)
-    m = x.sig < y.sig ? -1 : 1;
-  return x.negative ? -m : m;
-}
-
 }  // namespace detail
-
-ext::ext(double d) {
-  u64 bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  const bool negative = bits >> 63;
-  const int e = static_cast<int>((bits >> 52) & 0x7ff);
-  const u64 f = bits & ((u64{1} << 52) - 1);
-  const std::uint16_t sign = negative ? 0x8000 : 0;
-  if (e == 0x7ff) {
-    se_ = sign | 0x7fff;
-    sig_ = kTop | (f << 11);
-  } else if (e == 0) {
-    if (f == 0) {
-      se_ = sign;
-      sig_ = 0;
-    } else {
-      // A double denormal is a normal number here.
-      const int s = std::countl_zero(f);
-      sig_ = f << s;
-      se_ = static_cast<std::uint16_t>(sign | (-1074 - s + kLsbBias));
-    }
-  } else {
-    sig_ = kTop | (f << 11);
-    se_ = static_cast<std::uint16_t>(sign | (e - 1023 + kBias));
-  }
-}
-
-void ext::from_integer(bool negative, std::uint64_t magnitude) {
-  *this = detail::pack(negative, magnitude, 0);
-}
-
-namespace {
-
-// The value rounded to a binary format with `digits` significand bits, the least denormal
-// 2^min_lsb and the biased exponent field `max_biased` for infinity; returns the bits.
-u64 narrow(ext v, int digits, int min_lsb, int max_biased, int frac_bits) {
-  const Parts p = parts(v);
-  const u64 sign = u64{p.negative} << (frac_bits + (max_biased == 0x7ff ? 11 : 8));
-  const u64 frac_mask = (u64{1} << frac_bits) - 1;
-  const u64 inf = u64(max_biased) << frac_bits;
-  if (p.biased == kMaxBiased) {
-    if (p.sig == kTop) return sign | inf;
-    return sign | inf | ((p.sig >> (63 - frac_bits)) & frac_mask) | (u64{1} << (frac_bits - 1));
-  }
-  if (p.sig == 0) return sign;
-  const int n = bit_length(p.sig);
-  int target = p.lsb + n - digits;
-  if (target < min_lsb) target = min_lsb;
-  const int s = target - p.lsb;
-  u128 m = s <= 0 ? u128{p.sig} << -s : round_shift(p.sig, s);
-  if (m >> digits) {
-    m >>= 1;
-    ++target;
-  }
-  if (m == 0) return sign;
-  const u64 m64 = static_cast<u64>(m);
-  u64 biased = 0;
-  if (m64 >> (digits - 1)) {
-    biased = static_cast<u64>(target - min_lsb + 1);
-    if (biased >= static_cast<u64>(max_biased)) return sign | inf;
-  }
-  return sign | (biased << frac_bits) | (m64 & frac_mask);
-}
-
-}  // namespace
-
-ext::operator double() const {
-  const u64 bits = narrow(*this, 53, -1074, 0x7ff, 52);
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
-
-ext::operator float() const {
-  const auto bits = static_cast<std::uint32_t>(narrow(*this, 24, -149, 0xff, 23));
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-bool isnan(ext x) { return nan_of(parts(x)); }
-
-std::optional<std::int64_t> truncate_to_int64(ext v) {
-  const Parts p = parts(v);
-  if (p.biased == kMaxBiased || p.biased >= kBias + 63) return std::nullopt;
-  if (p.biased < kBias) return 0;
-  const u64 t = p.sig >> (kLsbBias - p.biased);
-  return p.negative ? -static_cast<std::int64_t>(t) : static_cast<std::int64_t>(t);
-}
 
 ext sqrt(ext x) {
   Parts p = parts(x);
@@ -455,17 +223,25 @@ Wide reduce(ext x, std::int64_t& k) {
   return wnorm(negative, m, low - kPiBits);
 }
 
+// 1/n for n = 0 ... 33 (0 unused): the Taylor coefficients are products of them, and a
+// multiplication costs far less than a division.
+const std::array<Wide, 34> kInverse = [] {
+  std::array<Wide, 34> t{};
+  for (u64 n = 1; n < t.size(); ++n) t[n] = reciprocal(wide(n));
+  return t;
+}();
+
 Wide sin_kernel(Wide r) {
   const Wide r2 = r * r;
   Wide s = kOne;
-  for (u64 k = 16; k >= 1; --k) s = kOne - r2 * s / ((2 * k) * (2 * k + 1));
+  for (u64 k = 16; k >= 1; --k) s = kOne - r2 * s * kInverse[2 * k] * kInverse[2 * k + 1];
   return r * s;
 }
 
 Wide cos_kernel(Wide r) {
   const Wide r2 = r * r;
   Wide c = kOne;
-  for (u64 k = 16; k >= 1; --k) c = kOne - r2 * c / ((2 * k - 1) * (2 * k));
+  for (u64 k = 16; k >= 1; --k) c = kOne - r2 * c * kInverse[2 * k - 1] * kInverse[2 * k];
   return c;
 }
 
@@ -490,7 +266,7 @@ Wide exp_wide(Wide w) {
   const std::int64_t k = nearest(w * kOneOverLn2);
   const Wide r = w - wide(k) * kLn2;
   Wide s = kOne;
-  for (u64 n = 30; n >= 1; --n) s = kOne + r * s / n;
+  for (u64 n = 30; n >= 1; --n) s = kOne + r * s * kInverse[n];
   s.e += static_cast<int>(k);
   return s;
 }
@@ -567,6 +343,19 @@ ext pow(ext x, ext y) {
   }
   if (px.negative && !is_integer(py)) return indefinite();
   const bool negative = px.negative && odd;
+  if (py.biased <= kBias + 5 && is_integer(py)) {
+    // A whole power up to 63 by repeated squaring, each product to 128 bits: as close to the
+    // exact power as the general way below, at a fraction of its cost.
+    const std::int64_t n = *truncate_to_int64(fabs(y));
+    Wide v = kOne, base = wide(fabs(x));
+    for (std::int64_t k = n; k; k >>= 1) {
+      if (k & 1) v = v * base;
+      if (k > 1) base = base * base;
+    }
+    if (py.negative) v = reciprocal(v);
+    v.negative = negative;
+    return rounded(v);
+  }
   const Wide w = wide(y) * log_wide(fabs(x));
   const double a = approx(w);
   if (a > 11357) return infinity(negative);

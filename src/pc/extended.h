@@ -23,12 +23,14 @@
 // math functions; std::sin and friends on doubles stay the double functions.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(VORTANIQ_PORTABLE_EXT)
 #define VORTANIQ_EXT_IS_LONG_DOUBLE 1
@@ -88,9 +90,11 @@ inline constexpr bool ext_is_long_double = false;
 
 class ext;
 namespace detail {
-ext add(ext a, ext b);
-ext mul(ext a, ext b);
+inline ext add(ext a, ext b);
+inline ext mul(ext a, ext b);
 ext div(ext a, ext b);
+// -1, 0 or 1; 2 when either is NaN (unordered).
+inline int compare(ext a, ext b);
 }  // namespace detail
 
 template <class T>
@@ -144,18 +148,17 @@ class ext {
 };
 
 template <class L, class R>
-requires ext_mix<L, R> ext operator+(L a, R b) { return detail::add(ext(a), ext(b)); }
+requires ext_mix<L, R>
+[[gnu::always_inline]] inline ext operator+(L a, R b) { return detail::add(ext(a), ext(b)); }
 template <class L, class R>
-requires ext_mix<L, R> ext operator-(L a, R b) { return detail::add(ext(a), -ext(b)); }
+requires ext_mix<L, R>
+[[gnu::always_inline]] inline ext operator-(L a, R b) { return detail::add(ext(a), -ext(b)); }
 template <class L, class R>
-requires ext_mix<L, R> ext operator*(L a, R b) { return detail::mul(ext(a), ext(b)); }
+requires ext_mix<L, R>
+[[gnu::always_inline]] inline ext operator*(L a, R b) { return detail::mul(ext(a), ext(b)); }
 template <class L, class R>
-requires ext_mix<L, R> ext operator/(L a, R b) { return detail::div(ext(a), ext(b)); }
-
-namespace detail {
-// -1, 0 or 1; 2 when either is NaN (unordered).
-int compare(ext a, ext b);
-}  // namespace detail
+requires ext_mix<L, R>
+[[gnu::always_inline]] inline ext operator/(L a, R b) { return detail::div(ext(a), ext(b)); }
 
 template <class L, class R>
 requires ext_mix<L, R>
@@ -192,6 +195,8 @@ inline ext fabs(ext x) { return ext::from_bits(x.sign_exponent() & 0x7fff, x.sig
 inline bool isfinite(ext x) { return (x.sign_exponent() & 0x7fff) != 0x7fff; }
 bool isnan(ext x);
 
+// The value truncated toward zero, or nothing when it cannot be held by a 64-bit integer
+// (infinite, NaN, or of magnitude 2^63 or more).
 std::optional<std::int64_t> truncate_to_int64(ext v);
 
 struct ExtBits {
@@ -201,6 +206,311 @@ struct ExtBits {
 };
 inline ExtBits bits_of(ext v) { return {v.sign_exponent(), v.significand()}; }
 inline ext from_bits(ExtBits b) { return ext::from_bits(b.sign_exponent, b.significand); }
+
+// The implementation of the portable type. The operations the figures use most are inline:
+// a figure's inner loop is a few of them per point.
+namespace detail {
+
+__extension__ typedef unsigned __int128 u128;
+using u64 = std::uint64_t;
+
+inline constexpr int kMaxBiased = 0x7fff;
+inline constexpr int kBias = 16383;
+// The weight of the significand's lowest bit is 2^(biased - kLsbBias) for a normal number; a
+// denormal (biased 0) has the weight of biased 1.
+inline constexpr int kLsbBias = kBias + 63;
+inline constexpr int kMinLsb = 1 - kLsbBias;
+inline constexpr u64 kTop = u64{1} << 63;
+
+// The default NaN the x87 gives for an invalid operation ("real indefinite").
+inline ext indefinite() { return ext::from_bits(0xffff, 0xc000000000000000ull); }
+inline ext infinity(bool negative) { return ext::from_bits(negative ? 0xffff : 0x7fff, kTop); }
+inline ext zero(bool negative) { return ext::from_bits(negative ? 0x8000 : 0, 0); }
+
+struct Parts {
+  bool negative;
+  int biased;  // 0 .. 0x7fff
+  u64 sig;
+  int lsb;  // weight of sig's lowest bit (finite values)
+};
+
+inline Parts parts(ext x) {
+  const int b = x.sign_exponent() & 0x7fff;
+  return {(x.sign_exponent() & 0x8000) != 0, b, x.significand(), (b == 0 ? 1 : b) - kLsbBias};
+}
+
+inline bool nan_of(const Parts& p) { return p.biased == kMaxBiased && p.sig != kTop; }
+inline ext quiet(ext x) {
+  return ext::from_bits(x.sign_exponent(), x.significand() | (u64{1} << 62));
+}
+
+inline int bit_length(u128 v) {
+  const u64 hi = static_cast<u64>(v >> 64);
+  if (hi) return 128 - std::countl_zero(hi);
+  return 64 - std::countl_zero(static_cast<u64>(v));
+}
+
+// v / 2^s rounded to nearest, ties to even.
+inline u128 round_shift(u128 v, int s) {
+  if (s <= 0) return v;
+  if (s > 128) return 0;
+  if (s == 128) {
+    const u128 half = u128{1} << 127;
+    return v > half ? 1 : 0;
+  }
+  const u128 q = v >> s;
+  const u128 rem = v & ((u128{1} << s) - 1);
+  const u128 half = u128{1} << (s - 1);
+  return (rem > half || (rem == half && (q & 1))) ? q + 1 : q;
+}
+
+// Shifts a finite nonzero value's significand up to a set top bit.
+inline void normalize(Parts& p) {
+  const int s = std::countl_zero(p.sig);
+  p.sig <<= s;
+  p.lsb -= s;
+}
+
+// sig * 2^lsb rounded to the format; any bits of sig below the rounding point may stand for
+// more (a sticky bit), as long as at least two lie below it.
+inline ext pack(bool negative, u128 sig, int lsb) {
+  if (sig == 0) return zero(negative);
+  const int n = bit_length(sig);
+  int target = lsb + n - 64;
+  if (target < kMinLsb) target = kMinLsb;
+  const int s = target - lsb;
+  u128 m = s <= 0 ? sig << -s : round_shift(sig, s);
+  if (m >> 64) {
+    m >>= 1;
+    ++target;
+  }
+  const u64 sig64 = static_cast<u64>(m);
+  if (sig64 == 0) return zero(negative);
+  int biased = 0;
+  if (sig64 & kTop) {
+    biased = target + kLsbBias;
+    if (biased >= kMaxBiased) return infinity(negative);
+  }
+  return ext::from_bits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), sig64);
+}
+
+// Any operands, also zeros, denormals, infinities and NaNs.
+inline ext add_general(ext a, ext b) {
+  Parts x = parts(a), y = parts(b);
+  if (x.biased == kMaxBiased || y.biased == kMaxBiased) {
+    if (nan_of(x)) return quiet(a);
+    if (nan_of(y)) return quiet(b);
+    if (x.biased == kMaxBiased && y.biased == kMaxBiased)
+      return x.negative == y.negative ? a : indefinite();
+    return x.biased == kMaxBiased ? a : b;
+  }
+  if (y.sig == 0) return x.sig == 0 ? zero(x.negative && y.negative) : a;
+  if (x.sig == 0) return b;
+  if (x.lsb < y.lsb || (x.lsb == y.lsb && x.sig < y.sig)) std::swap(x, y);
+  // x is the larger in magnitude. 63 guard bits below x's last bit; what falls below them of
+  // y is kept as a sticky bit.
+  const u128 big = u128{x.sig} << 63;
+  const int d = x.lsb - y.lsb;
+  u128 small;
+  if (d <= 63) {
+    small = u128{y.sig} << (63 - d);
+  } else if (d - 63 >= 64) {
+    small = 1;
+  } else {
+    const int s = d - 63;
+    small = (y.sig >> s) | ((y.sig & ((u64{1} << s) - 1)) != 0 ? 1 : 0);
+  }
+  const int lsb = x.lsb - 63;
+  if (x.negative == y.negative) return pack(x.negative, big + small, lsb);
+  const u128 diff = big - small;
+  if (diff == 0) return zero(false);
+  return pack(x.negative, diff, lsb);
+}
+
+inline ext mul_general(ext a, ext b) {
+  const Parts x = parts(a), y = parts(b);
+  const bool negative = x.negative != y.negative;
+  if (x.biased == kMaxBiased || y.biased == kMaxBiased) {
+    if (nan_of(x)) return quiet(a);
+    if (nan_of(y)) return quiet(b);
+    if (x.sig == 0 || y.sig == 0) return indefinite();  // infinity times zero
+    return infinity(negative);
+  }
+  if (x.sig == 0 || y.sig == 0) return zero(negative);
+  return pack(negative, u128{x.sig} * y.sig, x.lsb + y.lsb);
+}
+
+// sig * 2^lsb for a sig of 65 to 128 bits whose rounded value is a normal number: the common
+// case of pack.
+[[gnu::always_inline]] inline ext pack_normal(bool negative, u128 sig, int lsb) {
+  const int n = bit_length(sig);
+  const int s = n - 64;
+  u64 m = static_cast<u64>(sig >> s);
+  const u128 rest = sig & ((u128{1} << s) - 1);
+  const u128 half = u128{1} << (s - 1);
+  int biased = lsb + s + kLsbBias;
+  // Without branches: which way a value rounds is as good as random.
+  m += static_cast<u64>((rest > half) | ((rest == half) & (m & 1)));
+  if (m == 0) {  // the carry went out of the top
+    m = kTop;
+    ++biased;
+  }
+  if (biased < 1 || biased >= kMaxBiased) return pack(negative, sig, lsb);
+  return ext::from_bits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), m);
+}
+
+// Whether a biased exponent is that of a normal number (not zero, denormal, infinite or NaN).
+constexpr bool normal_exponent(int biased) { return biased >= 1 && biased < kMaxBiased; }
+
+[[gnu::always_inline]] inline ext add(ext a, ext b) {
+  const int ba = a.sign_exponent() & 0x7fff, bb = b.sign_exponent() & 0x7fff;
+  if (!normal_exponent(ba) || !normal_exponent(bb)) return add_general(a, b);
+  // x is the larger in magnitude, chosen without branches.
+  const bool swapped = bb > ba || (bb == ba && b.significand() > a.significand());
+  const int bx = swapped ? bb : ba, by = swapped ? ba : bb;
+  const u64 sx = swapped ? b.significand() : a.significand();
+  const u64 sy = swapped ? a.significand() : b.significand();
+  const bool nx = (swapped ? b.sign_exponent() : a.sign_exponent()) >> 15;
+  const bool subtract = (a.sign_exponent() ^ b.sign_exponent()) >> 15;
+  // Below a quarter of x's last bit y cannot move the rounded result.
+  const int d = bx - by;
+  if (d >= 66) return swapped ? b : a;
+  // 62 guard bits; what y loses below them is kept as a sticky bit.
+  const u128 big = u128{sx} << 62;
+  const u128 wide = u128{sy} << 62;
+  u128 small = wide >> d;
+  if (d > 62 && (wide & ((u128{1} << d) - 1)) != 0) small |= 1;
+  const int lsb = bx - kLsbBias - 62;
+  const u128 sum = big + (subtract ? 0 - small : small);
+  if (subtract && bit_length(sum) <= 64) return sum == 0 ? zero(false) : pack(nx, sum, lsb);
+  return pack_normal(nx, sum, lsb);
+}
+
+[[gnu::always_inline]] inline ext mul(ext a, ext b) {
+  const int ba = a.sign_exponent() & 0x7fff, bb = b.sign_exponent() & 0x7fff;
+  if (!normal_exponent(ba) || !normal_exponent(bb)) return mul_general(a, b);
+  const bool negative = (a.sign_exponent() ^ b.sign_exponent()) >> 15;
+  return pack_normal(negative, u128{a.significand()} * b.significand(), ba + bb - 2 * kLsbBias);
+}
+
+inline int compare(ext a, ext b) {
+  const Parts x = parts(a), y = parts(b);
+  if (nan_of(x) || nan_of(y)) return 2;
+  if (x.sig == 0 && y.sig == 0) return 0;
+  if (x.negative != y.negative) return x.negative ? -1 : 1;
+  // A pseudo-denormal (biased 0 with the integer bit set) has the value of biased 1.
+  const int xb = x.biased == 0 && (x.sig & kTop) ? 1 : x.biased;
+  const int yb = y.biased == 0 && (y.sig & kTop) ? 1 : y.biased;
+  int m = 0;
+  if (xb != yb)
+    m = xb < yb ? -1 : 1;
+  else if (x.sig != y.sig)
+    m = x.sig < y.sig ? -1 : 1;
+  return x.negative ? -m : m;
+}
+
+ext div(ext a, ext b);
+
+// The value rounded to a binary format with `digits` significand bits, the least denormal
+// 2^min_lsb and the biased exponent field `max_biased` for infinity; returns the bits.
+inline u64 narrow(ext v, int digits, int min_lsb, int max_biased, int frac_bits) {
+  const Parts p = parts(v);
+  const u64 sign = u64{p.negative} << (frac_bits + (max_biased == 0x7ff ? 11 : 8));
+  const u64 frac_mask = (u64{1} << frac_bits) - 1;
+  const u64 inf = u64(max_biased) << frac_bits;
+  if (p.biased == kMaxBiased) {
+    if (p.sig == kTop) return sign | inf;
+    return sign | inf | ((p.sig >> (63 - frac_bits)) & frac_mask) | (u64{1} << (frac_bits - 1));
+  }
+  if (p.sig == 0) return sign;
+  const int n = bit_length(p.sig);
+  int target = p.lsb + n - digits;
+  if (target < min_lsb) target = min_lsb;
+  const int s = target - p.lsb;
+  u128 m = s <= 0 ? u128{p.sig} << -s : round_shift(p.sig, s);
+  if (m >> digits) {
+    m >>= 1;
+    ++target;
+  }
+  if (m == 0) return sign;
+  const u64 m64 = static_cast<u64>(m);
+  u64 biased = 0;
+  if (m64 >> (digits - 1)) {
+    biased = static_cast<u64>(target - min_lsb + 1);
+    if (biased >= static_cast<u64>(max_biased)) return sign | inf;
+  }
+  return sign | (biased << frac_bits) | (m64 & frac_mask);
+}
+
+}  // namespace detail
+
+[[gnu::always_inline]] inline ext::ext(double d) {
+  using namespace detail;
+  u64 bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  const bool negative = bits >> 63;
+  const int e = static_cast<int>((bits >> 52) & 0x7ff);
+  const u64 f = bits & ((u64{1} << 52) - 1);
+  const std::uint16_t sign = negative ? 0x8000 : 0;
+  if (e == 0x7ff) {
+    se_ = sign | 0x7fff;
+    sig_ = kTop | (f << 11);
+  } else if (e == 0) {
+    if (f == 0) {
+      se_ = sign;
+      sig_ = 0;
+    } else {
+      // A double denormal is a normal number here.
+      const int s = std::countl_zero(f);
+      sig_ = f << s;
+      se_ = static_cast<std::uint16_t>(sign | (-1074 - s + kLsbBias));
+    }
+  } else {
+    sig_ = kTop | (f << 11);
+    se_ = static_cast<std::uint16_t>(sign | (e - 1023 + kBias));
+  }
+}
+
+inline void ext::from_integer(bool negative, std::uint64_t magnitude) {
+  using namespace detail;
+  *this = detail::pack(negative, magnitude, 0);
+}
+[[gnu::always_inline]] inline ext::operator double() const {
+  using namespace detail;
+  const int b = se_ & 0x7fff;
+  u64 bits;
+  if (b >= kBias - 1022 && b <= kBias + 1023) {
+    // A normal double: the significand rounded at its bit 11. The integer bit adds one to the
+    // exponent field, and a carry out of the significand one more, up to infinity.
+    u64 m = sig_ >> 11;
+    const u64 rest = sig_ & 0x7ff;
+    m += static_cast<u64>((rest > 0x400) | ((rest == 0x400) & (m & 1)));
+    bits = (u64(b - kBias + 1022) << 52) + m + (u64(se_ >> 15) << 63);
+  } else {
+    bits = narrow(*this, 53, -1074, 0x7ff, 52);
+  }
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+inline ext::operator float() const {
+  const auto bits = static_cast<std::uint32_t>(detail::narrow(*this, 24, -149, 0xff, 23));
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+inline bool isnan(ext x) { return detail::nan_of(detail::parts(x)); }
+
+inline std::optional<std::int64_t> truncate_to_int64(ext v) {
+  using namespace detail;
+  const Parts p = parts(v);
+  if (p.biased == kMaxBiased || p.biased >= kBias + 63) return std::nullopt;
+  if (p.biased < kBias) return 0;
+  const u64 t = p.sig >> (kLsbBias - p.biased);
+  return p.negative ? -static_cast<std::int64_t>(t) : static_cast<std::int64_t>(t);
+}
 
 #endif
 

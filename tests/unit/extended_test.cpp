@@ -169,8 +169,12 @@ TEST(Extended, TruncatesTowardZeroUpTo2To63) {
 TEST(Extended, LongDoubleOnlyWhereItIsTheX87Format) {
   // Where long double has another significand (a 113-bit quad, or a plain double) the type must
   // be the portable one.
-  if (std::numeric_limits<long double>::digits != 64) EXPECT_FALSE(pc::ext_is_long_double);
-  if (pc::ext_is_long_double) EXPECT_EQ(std::numeric_limits<long double>::digits, 64);
+  if (std::numeric_limits<long double>::digits != 64) {
+    EXPECT_FALSE(pc::ext_is_long_double);
+  }
+  if (pc::ext_is_long_double) {
+    EXPECT_EQ(std::numeric_limits<long double>::digits, 64);
+  }
 }
 
 TEST(Extended, ComparesAsTheX87) {
