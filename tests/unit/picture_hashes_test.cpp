@@ -14,7 +14,7 @@
 #include "drawing/sheet.h"
 #include "figures/figures.h"
 #include "pc/graphics.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 #include "session.h"
 
 namespace {
