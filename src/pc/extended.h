@@ -390,7 +390,21 @@ constexpr bool normal_exponent(int biased) { return biased >= 1 && biased < kMax
   const int ba = a.sign_exponent() & 0x7fff, bb = b.sign_exponent() & 0x7fff;
   if (!normal_exponent(ba) || !normal_exponent(bb)) return mul_general(a, b);
   const bool negative = (a.sign_exponent() ^ b.sign_exponent()) >> 15;
-  return pack_normal(negative, u128{a.significand()} * b.significand(), ba + bb - 2 * kLsbBias);
+  // The product of two significands has 127 or 128 bits: the top 64 of them, and the 64
+  // below for rounding.
+  const u128 p = u128{a.significand()} * b.significand();
+  const u64 hi = static_cast<u64>(p >> 64), lo = static_cast<u64>(p);
+  const bool top = hi >> 63;
+  u64 m = top ? hi : (hi << 1) | (lo >> 63);
+  const u64 rest = top ? lo : lo << 1;
+  int biased = ba + bb - kBias + (top ? 1 : 0);
+  m += static_cast<u64>((rest > kTop) | ((rest == kTop) & (m & 1)));
+  if (m == 0) {
+    m = kTop;
+    ++biased;
+  }
+  if (!normal_exponent(biased)) return pack(negative, p, ba + bb - 2 * kLsbBias);
+  return ext::from_bits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), m);
 }
 
 inline int compare(ext a, ext b) {
