@@ -17,7 +17,10 @@
 // bit: the x87's 15-bit exponent range with its denormals, a 64-bit significand with an
 // explicit integer bit, +, -, *, / and sqrt correctly rounded to nearest-even, conversions to
 // double and float rounded once, as a store from the x87 rounds them, and sin, cos, exp, pow
-// and atan with the results of the C library's long double functions on x86-64.
+// and atan evaluated to 128 bits and rounded once. Those give what the C library's long double
+// functions give on x86-64 for every argument the figures pass; elsewhere the library is off by
+// one in the last bit now and then, and the two can differ. sin and cos here take arguments
+// below 2^63 in magnitude, as the x87's own instructions do, and give NaN beyond.
 //
 // Write ext(v) where the PC widened a value, and call pc::sin, pc::cos, ... for the extended
 // math functions; std::sin and friends on doubles stay the double functions.
