@@ -59,6 +59,8 @@ endif()
 find_program(SCDOC scdoc)
 find_program(GZIP gzip)
 if(TARGET vortaniq-export AND SCDOC AND GZIP)
+  # A cross build runs the export tool under its emulator; the words go comma-separated.
+  string(REPLACE ";" "," emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
   foreach(page vortaniq.6 vortaniq-export.1)
     string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${page})
     set(out ${data_dir}/man/${page}.gz)
@@ -66,6 +68,7 @@ if(TARGET vortaniq-export AND SCDOC AND GZIP)
       OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${data_dir}/man
       COMMAND ${CMAKE_COMMAND} -DSCDOC=${SCDOC} -DGZIP=${GZIP} -DEXPORT=$<TARGET_FILE:vortaniq-export>
+              -DEMULATOR=${emulator}
               -DSOURCE=${CMAKE_SOURCE_DIR}/docs/man/${page}.scd -DOUTPUT=${out}
               -P ${CMAKE_SOURCE_DIR}/cmake/manpage.cmake
       DEPENDS vortaniq-export ${CMAKE_SOURCE_DIR}/docs/man/${page}.scd

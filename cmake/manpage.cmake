@@ -2,13 +2,17 @@
 # the figure list that `vortaniq-export --list` prints (so the page lists the figures the
 # program has), turned into man(7) by scdoc and compressed as Debian wants it.
 #   cmake -DSCDOC=... -DGZIP=... -DEXPORT=... -DSOURCE=page.scd -DOUTPUT=page.N.gz -P manpage.cmake
+# A cross build passes -DEMULATOR=... (the crosscompiling emulator, its words comma-separated)
+# to run the export tool.
 foreach(var SCDOC GZIP EXPORT SOURCE OUTPUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "manpage.cmake: ${var} is not set")
   endif()
 endforeach()
 
-execute_process(COMMAND ${EXPORT} --list OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+string(REPLACE "," ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${EXPORT} --list OUTPUT_VARIABLE listing
+                RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR listing STREQUAL "")
   message(FATAL_ERROR "manpage.cmake: ${EXPORT} --list failed (${status})")
 endif()
