@@ -10,6 +10,7 @@ foreach(f ${font16} ${font8})
 endforeach()
 
 add_executable(psf2cpp tools/psf2cpp.cpp)
+target_link_options(psf2cpp PRIVATE ${VORTANIQ_NODE_FILES})
 set(font_cpp ${CMAKE_BINARY_DIR}/generated/fonts_data.cpp)
 add_custom_command(
   OUTPUT ${font_cpp}

@@ -19,6 +19,9 @@
 #ifdef VORTANIQ_HAVE_TERMINAL
 #include "display/terminal/terminal.h"
 #endif
+#ifdef VORTANIQ_HAVE_WEB
+#include "display/web/web.h"
+#endif
 
 namespace {
 
@@ -76,8 +79,15 @@ int main(int argc, char** argv) {
 #ifdef VORTANIQ_HAVE_TERMINAL
   displays.push_back(display::make_terminal());
 #endif
+#ifdef VORTANIQ_HAVE_WEB
+  // In the browser: the page's canvas, and the seed its address may fix. A page has no
+  // standard input to read a key from.
+  displays.push_back(display::make_web());
+  pc::MachineDesc desc{.displays = {}, .fixed_seed = display::web_seed(), .speed = speed};
+#else
   display::StdinConsole stdin_console;
   pc::MachineDesc desc{.displays = {}, .text_input = &stdin_console, .speed = speed};
+#endif
   for (auto& d : displays) desc.displays.push_back(d.get());
   pc::Machine machine(std::move(desc));
   pc::Current current(machine);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct MachineDesc {
   std::ostream* text_output = nullptr;
   // The random generator's state at start, until randomize() or seed_random() sets it.
   std::uint32_t seed = 1;
+  // The seed randomize() takes instead of the clock's, when set (the web page's ?seed=N).
+  std::optional<std::uint32_t> fixed_seed;
   // How fast the graphics operations draw, and how long a frame of the pace is.
   Speed speed = Speed::instant;
   std::uint64_t frame_ns = Pace::kDisplayFrameNs;

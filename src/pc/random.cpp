@@ -25,4 +25,7 @@ int random(int n) {
   return product / 32768;
 }
 
-void randomize() { pc::seed_random(static_cast<unsigned>(std::time(nullptr)) & 0xFFFFu); }
+void randomize() {
+  const auto& fixed = pc::machine().desc().fixed_seed;
+  pc::seed_random(fixed ? *fixed : static_cast<unsigned>(std::time(nullptr)) & 0xFFFFu);
+}

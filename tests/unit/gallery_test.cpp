@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iostream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,9 +51,11 @@ struct GalleryRun : test::Session {
   }
 };
 
-// What a figure alone draws on a cleared screen under the standard palette.
-std::vector<std::uint8_t> drawn_alone(int number) {
+// What a figure alone draws on a cleared screen under the standard palette, the generator
+// seeded with `seed` first when one is given.
+std::vector<std::uint8_t> drawn_alone(int number, std::optional<std::uint32_t> seed = {}) {
   test::Session s;
+  if (seed) pc::seed_random(*seed);
   s.open();
   grafica_palette(0, 0);
   if (const figures::Figure* f = figures::find(number)) f->draw();
@@ -86,6 +90,29 @@ TEST(Session, EntryZeroBeepsWaitsAndEnds) {
   EXPECT_EQ(r.at_beep[0], std::vector<std::uint8_t>(640 * 480, 0)) << "a blank screen";
   EXPECT_EQ(r.machine.kb.size(), 1u) << "the last key stays in the queue";
   EXPECT_FALSE(r.display.started()) << "graphics closed";
+}
+
+// The page's ?seed=N: randomize() takes the fixed seed instead of the clock's.
+TEST(Session, FixedSeedTakesThePlaceOfTheClock) {
+  for (int number : {2, 11, 33}) {
+    for (std::uint32_t seed : {7u, 4294967295u}) {
+      display::Headless d(std::to_string(number) + "\n0\n ");
+      std::vector<std::uint8_t> at_beep;
+      d.on_present = [&](const pc::Frame& f) {
+        if (at_beep.empty() && !d.tones().empty() && d.tones().back().second == 1000)
+          at_beep.assign(f.pixels.begin(), f.pixels.end());
+      };
+      std::ostringstream out;
+      {
+        pc::Machine m(
+            {.displays = {&d}, .text_input = &d, .text_output = &out, .fixed_seed = seed});
+        pc::Current current(m);
+        EXPECT_EQ(gallery_main(), 0);
+      }
+      EXPECT_TRUE(at_beep == drawn_alone(number, seed)) << number << " seed " << seed;
+      EXPECT_FALSE(at_beep == drawn_alone(number, seed + 1)) << number << " seed " << seed;
+    }
+  }
 }
 
 TEST(Session, NumbersWithNoRoutineDrawNothing) {
@@ -179,9 +206,14 @@ TEST(Session, FloatingPointFaultClosesGraphicsAndFails) {
   FaultingDisplay d;
   pc::Machine m({.displays = {&d}});
   pc::Current current(m);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(gallery_main(), kFloatingPointFaultStatus);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "vortaniq: test fault\n");
+  // Standard error read back through its stream buffer, which works under node too (gtest's
+  // capture redirects the file descriptor, which WebAssembly builds do not have).
+  std::ostringstream err;
+  std::streambuf* saved = std::cerr.rdbuf(err.rdbuf());
+  const int status = gallery_main();
+  std::cerr.rdbuf(saved);
+  EXPECT_EQ(status, kFloatingPointFaultStatus);
+  EXPECT_EQ(err.str(), "vortaniq: test fault\n");
   EXPECT_FALSE(d.started());
 }
 

@@ -180,7 +180,8 @@ TEST(Machine, CurrentIsScopedAndRestoresTheOneBefore) {
 }
 
 TEST(MachineDeathTest, NoneCurrentIsAProgrammingError) {
-  EXPECT_DEATH(getcolor(), "no machine current");
+  // WebAssembly under node cannot fork a dying child: there the check is left out.
+  EXPECT_DEATH_IF_SUPPORTED(getcolor(), "no machine current");
 }
 
 }  // namespace

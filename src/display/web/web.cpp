@@ -1,0 +1,106 @@
+// The web display: frames to the page's canvas, keys from the page, the beep through Web
+// Audio, the page's clock. The browser half is web.js; this file only converts the screen and
+// moves keys from the page's queue into the keyboard queue. Waiting suspends the program
+// (Asyncify): the browser runs its event loop meanwhile and wakes it when a key arrives or
+// the time is up.
+#include "display/web/web.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "pc/keyboard.h"
+
+extern "C" {
+// Implemented in web.js.
+int vq_web_start();
+void vq_web_stop();
+void vq_web_present(const std::uint8_t* rgba);
+void vq_web_wait(int timeout_ms);  // suspends the program; negative: until a key
+int vq_web_next_key();             // the next queued key, kNoKey when none
+void vq_web_tone(int hz);
+double vq_web_now();
+int vq_web_seed(char* out, int size);  // the ?seed= text (NUL-terminated), -1 when none
+}
+
+namespace display {
+namespace web {
+
+void to_rgba(const pc::Frame& frame, std::uint8_t* out) {
+  std::array<std::array<std::uint8_t, 4>, 16> rgba;
+  for (int i = 0; i < 16; ++i)
+    rgba[i] = {frame.colors[i].r, frame.colors[i].g, frame.colors[i].b, 255};
+  auto put = [&](std::size_t i, int color) {
+    for (int k = 0; k < 4; ++k) out[i * 4 + k] = rgba[color & 15][k];
+  };
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i) put(i, frame.pixels[i]);
+  pc::for_cursor_pixels(frame, [&](int x, int y) {
+    put(static_cast<std::size_t>(y) * pc::Frame::kWidth + x, pc::kTextColor);
+  });
+}
+
+std::optional<std::uint32_t> parse_seed(const char* text) {
+  if (!text || !*text) return std::nullopt;
+  std::uint64_t v = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return std::nullopt;
+    v = v * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (v > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(v);
+}
+
+}  // namespace web
+
+namespace {
+
+// What vq_web_next_key() returns when the page's queue is empty.
+constexpr int kNoKey = -2;
+
+class Web final : public pc::Display {
+ public:
+  Web() : rgba_(std::size_t{pc::Frame::kWidth} * pc::Frame::kHeight * 4) {}
+
+  bool start() override { return vq_web_start() != 0; }
+  void stop() override {
+    vq_web_tone(0);
+    vq_web_stop();
+  }
+  void present(const pc::Frame& frame) override {
+    web::to_rgba(frame, rgba_.data());
+    vq_web_present(rgba_.data());
+  }
+  void wait(pc::Keyboard& kb, int timeout_ms) override {
+    // Keys typed while the program ran are taken at once; otherwise the program sleeps, even
+    // for a zero timeout, so that the page can deliver what is pending.
+    if (take_keys(kb)) return;
+    vq_web_wait(timeout_ms);
+    take_keys(kb);
+  }
+  void tone(int hz) override { vq_web_tone(hz); }
+  std::uint64_t now_ms() override { return static_cast<std::uint64_t>(vq_web_now()); }
+
+ private:
+  static bool take_keys(pc::Keyboard& kb) {
+    bool any = false;
+    for (int k = vq_web_next_key(); k != kNoKey; k = vq_web_next_key()) {
+      kb.push(k);
+      any = true;
+    }
+    return any;
+  }
+
+  std::vector<std::uint8_t> rgba_;
+};
+
+}  // namespace
+
+std::unique_ptr<pc::Display> make_web() { return std::make_unique<Web>(); }
+
+std::optional<std::uint32_t> web_seed() {
+  std::array<char, 32> text{};
+  if (vq_web_seed(text.data(), static_cast<int>(text.size())) < 0) return std::nullopt;
+  return web::parse_seed(text.data());
+}
+
+}  // namespace display

@@ -1,0 +1,32 @@
+// The web display: the gallery on an HTML canvas, compiled to WebAssembly with emscripten.
+// The page (index.html) holds a 640 x 480 <canvas id="screen"> and scales it; web.js, the
+// JavaScript half, draws the frames, queues the page's keys, plays the beep through Web Audio
+// and suspends the program (Asyncify) while it waits, so the browser stays responsive.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "pc/display.h"
+#include "pc/frame.h"
+
+namespace display {
+
+std::unique_ptr<pc::Display> make_web();
+
+// The seed the page asks for with ?seed=N (N from 0 to 4294967295, decimal); none when the
+// address has no such parameter or its value is not such a number.
+std::optional<std::uint32_t> web_seed();
+
+namespace web {
+
+// The frame as the canvas shows it: 640 x 480 pixels of R, G, B, A bytes, row-major, each
+// colour index in the colour it shows, opaque; the typing cursor, when it is shown, in the
+// text colour, as in the window. out holds 640 * 480 * 4 bytes.
+void to_rgba(const pc::Frame& frame, std::uint8_t* out);
+
+// A seed as the page's parameter gives it: decimal digits only, at most 4294967295.
+std::optional<std::uint32_t> parse_seed(const char* text);
+
+}  // namespace web
+}  // namespace display
