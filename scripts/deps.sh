@@ -5,6 +5,7 @@
 #   scripts/deps.sh --test   all of that, plus what the test suite needs
 #   scripts/deps.sh --aarch64  the ARM64 cross build: Debian's cross compiler, qemu, and the
 #                            libraries as arm64 packages beside the native ones (multiarch)
+#   scripts/deps.sh --web    what building needs, plus what the web page and its tests need
 # It says what it installs, and uses sudo only when not run as root.
 set -euo pipefail
 
@@ -30,6 +31,11 @@ TEST_PACKAGES=(
   desktop-file-utils appstream groff xdg-user-dirs
 )
 
+# The web page: Debian's emscripten (with its prebuilt system libraries, so nothing is fetched),
+# the GoogleTest sources the unit tests are built from for node, and chromium for the browser
+# tests. npm (for playwright-core) comes with some node packages: it is added only when missing.
+WEB_PACKAGES=(emscripten googletest chromium)
+
 # The ARM64 cross build (preset aarch64): the compiler, qemu-aarch64 to run what it builds, and
 # arm64 builds of the libraries that the export tool and the unit tests link. The window stays
 # off there: SDL2 for arm64 drags in some 160 packages.
@@ -51,6 +57,10 @@ case "${1:-}" in
       echo "deps: adding the arm64 architecture"
       "${sudo[@]}" dpkg --add-architecture arm64
     fi
+    ;;
+  --web)
+    packages+=("${WEB_PACKAGES[@]}")
+    command -v npm >/dev/null || packages+=(npm)
     ;;
 esac
 

@@ -1,0 +1,300 @@
+// The gallery's page in the system's chromium, driven as a person would: the menu shows, every
+// figure typed at the prompt is, read back from the canvas, the native export's picture pixel
+// for pixel (the random ones with the seed fixed by ?seed=7), a key brings the menu back, the
+// beep sounds, entry 0 ends and the page offers to start again; the number pad on a phone,
+// the canvas's size, the screenshot button. It logs the budgets: the site's size, the time
+// from navigation to the menu, each figure's drawing time.
+//
+//   node --test tests/web/   (after scripts/web.sh and a native build)
+// VORTANIQ_SITE: the site folder (build-web/site); VORTANIQ_EXPORT: the native export tool
+// (build/vortaniq-export); CHROMIUM: the browser (/usr/bin/chromium).
+'use strict';
+const assert = require('node:assert/strict');
+const {after, before, describe, test} = require('node:test');
+const {spawn, execFileSync} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const {chromium} = require('playwright-core');
+
+const repo = path.resolve(__dirname, '..', '..');
+const site = path.resolve(process.env.VORTANIQ_SITE || path.join(repo, 'build-web', 'site'));
+const exporter = process.env.VORTANIQ_EXPORT || path.join(repo, 'build', 'vortaniq-export');
+const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
+const SEED = 7;
+
+// The figures as the export tool lists them: number, routine; the random ones by their use of
+// the generator (they are the ones whose picture changes with the seed).
+const figures = execFileSync(exporter, ['--list'], {encoding: 'utf8'})
+                    .trim().split('\n').map((line) => {
+                      const [number, routine] = line.trim().split(/\s+/);
+                      return {number: Number(number), routine};
+                    });
+const RANDOM = new Set(['brownl', 'dust', 'pythtd']);
+
+let root, server, browser, base;
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, 'index.html')), `no site at ${site}: run scripts/web.sh`);
+  // What is served: the site, and the native pictures beside it.
+  root = fs.mkdtempSync(path.join(os.tmpdir(), 'vortaniq-web-'));
+  fs.symlinkSync(site, path.join(root, 'site'));
+  execFileSync(exporter, ['--seed', String(SEED), '--all', path.join(root, 'expected')]);
+
+  server = spawn(process.execPath, [path.join(__dirname, 'serve.js'), root, '0'],
+                 {stdio: ['ignore', 'pipe', 'inherit']});
+  base = await new Promise((resolve, reject) => {
+    server.once('exit', (code) => reject(new Error(`the server ended (${code})`)));
+    server.stdout.once('data', (d) => resolve(String(d).match(/http:\S+/)[0]));
+  });
+  browser = await chromium.launch({executablePath: browserPath, args: ['--no-sandbox']});
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server && server.exitCode === null) process.kill(server.pid, 'SIGTERM');
+  if (root) fs.rmSync(root, {recursive: true, force: true});
+});
+
+// Records, in the page, every tone the gallery plays (with the time) and the audio contexts
+// the page makes, and the time of every key press.
+function instrument() {
+  window.__tones = [];
+  window.__keys = [];
+  window.__contexts = [];
+  window.addEventListener('vortaniq-tone', (e) => __tones.push({hz: e.detail, at: performance.now()}));
+  window.addEventListener('keydown', (e) => __keys.push({key: e.key, at: performance.now()}), true);
+  const Real = window.AudioContext;
+  window.AudioContext = function(...args) {
+    const c = new Real(...args);
+    __contexts.push(c);
+    return c;
+  };
+}
+
+async function open(query = `?seed=${SEED}`, options = {}) {
+  const context = await browser.newContext({viewport: {width: 1400, height: 1100}, ...options});
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('requestfailed', (r) => errors.push(`${r.url()}: ${r.failure().errorText}`));
+  page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.url()}: ${r.status()}`); });
+  await page.addInitScript({content: `(${instrument})(); window.menuShown = ${menuShown};
+      window.menuRows = ${menuRows}; window.compareWith = ${compareWith};`});
+  await page.goto(`${base}site/${query}`);
+  await page.waitForFunction(() => menuShown(), null, {polling: 'raf'});
+  return {page, context, errors};
+}
+
+// In the page: whether the canvas shows the menu (its title and its prompt lit).
+function menuShown() {
+  const c = document.getElementById('screen').getContext('2d');
+  const lit = (x, y, w, h) => c.getImageData(x, y, w, h).data.some((v, i) => i % 4 !== 3 && v);
+  const shown = lit(32, 64, 160, 16) && lit(0, 400, 72, 16);
+  if (shown && window.__menuAt === undefined) window.__menuAt = performance.now();
+  return shown;
+}
+
+// In the page: the canvas's 640 x 480 pixels compared with a native picture: how many differ,
+// and the first that does.
+async function compareWith(url) {
+  const blob = await (await fetch(url)).blob();
+  const image = await createImageBitmap(blob, {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+  const off = new OffscreenCanvas(640, 480).getContext('2d');
+  off.drawImage(image, 0, 0);
+  const want = off.getImageData(0, 0, 640, 480).data;
+  const canvas = document.getElementById('screen');
+  const got = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+  let differ = 0, first = null;
+  for (let i = 0; i < want.length; i += 4) {
+    if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
+      if (!first) first = {x: (i / 4) % 640, y: Math.floor(i / 4 / 640), want: [...want.slice(i, i + 3)], got: [...got.slice(i, i + 3)]};
+      ++differ;
+    }
+  }
+  return {size: [canvas.width, canvas.height, image.width, image.height], differ, first};
+}
+
+// The menu's pixels but for the prompt's row, where the echo and the cursor stand.
+function menuRows() {
+  const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data;
+  let h = 0;
+  for (let i = 0; i < d.length; ++i) h = (h * 31 + d[i]) >>> 0;
+  return h;
+}
+
+const picture = (f) => `/expected/${String(f.number).padStart(2, '0')}-${f.routine}.png`;
+
+// Types the figure's number and Enter, waits for the beep that ends the drawing, and returns
+// the drawing time (Enter to the beep) and the canvas compared with the native picture.
+async function draw(page, f) {
+  const tones = await page.evaluate(() => __tones.length);
+  await page.keyboard.type(String(f.number));
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((n) => __tones.length >= n + 2, tones, {polling: 10});
+  const result = await page.evaluate(async ([url, n]) => {
+    const enter = __keys.filter((k) => k.key === 'Enter').pop().at;
+    return {ms: __tones[n].at - enter, tones: __tones.slice(n).map((t) => t.hz), cmp: await compareWith(url)};
+  }, [picture(f), tones]);
+  return result;
+}
+
+const budgets = [];
+const log = (line) => { budgets.push(line); console.log(`# ${line}`); };
+
+describe('the gallery in chromium', () => {
+  test('the site is small and self-contained', () => {
+    const files = fs.readdirSync(site).sort();
+    assert.deepEqual(files, ['index.html', 'vortaniq.js', 'vortaniq.wasm']);
+    let gz = 0;
+    for (const f of files) gz += zlib.gzipSync(fs.readFileSync(path.join(site, f)), {level: 9}).length;
+    log(`site: ${(gz / 1024).toFixed(1)} KB gzip-compressed (budget 300 KB)`);
+    const page = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+    assert.doesNotMatch(page, /(src|href)="(https?:)?\/\//, 'nothing fetched from elsewhere');
+  });
+
+  test('the menu shows, every figure is the native picture, a key brings the menu back', async () => {
+    const start = Date.now();
+    const {page, context, errors} = await open();
+    const shownAt = await page.evaluate(() => __menuAt);
+    log(`navigation to the menu on the canvas: ${shownAt.toFixed(0)} ms (budget 200 ms; ${Date.now() - start} ms with the browser's own set-up)`);
+    const menu = await page.evaluate(() => menuRows());
+    const slow = [], differ = [];
+    for (const f of figures.filter((f) => !RANDOM.has(f.routine))) {
+      const r = await draw(page, f);
+      assert.deepEqual(r.cmp.size, [640, 480, 640, 480]);
+      if (r.cmp.differ) differ.push(`${f.number} ${f.routine}: ${r.cmp.differ} pixels differ, first ${JSON.stringify(r.cmp.first)}`);
+      assert.deepEqual(r.tones, [1000, 0], `${f.routine}: one beep`);
+      log(`${f.routine}: drawn in ${r.ms.toFixed(1)} ms`);
+      if (r.ms >= 50) slow.push(f.routine);
+      // The space that leaves the figure stays in front of the next number, and changes nothing.
+      await page.keyboard.press(' ');
+      await page.waitForFunction((m) => menuRows() === m, menu, {polling: 'raf', timeout: 5000})
+          .catch(() => assert.fail(`no menu again after ${f.routine}`));
+    }
+    if (slow.length) log(`drawn in 50 ms or more: ${slow.join(', ')}`);
+    assert.deepEqual(differ, [], 'every figure the native picture');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the random figures follow ?seed=', async () => {
+    for (const f of figures.filter((f) => RANDOM.has(f.routine))) {
+      const {page, context} = await open();
+      const r = await draw(page, f);
+      assert.equal(r.cmp.differ, 0, `${f.routine}: ${r.cmp.differ} pixels differ, first ${JSON.stringify(r.cmp.first)}`);
+      log(`${f.routine}: drawn in ${r.ms.toFixed(1)} ms`);
+      await context.close();
+      // Another seed draws another picture.
+      const other = await open(`?seed=${SEED + 1}`);
+      assert.notEqual((await draw(other.page, f)).cmp.differ, 0, `${f.routine} with seed ${SEED + 1}`);
+      await other.context.close();
+    }
+  });
+
+  test('the beep plays through Web Audio from the first key on', async () => {
+    const {page, context} = await open();
+    assert.equal(await page.evaluate(() => __contexts.length), 0, 'no sound before a key');
+    const r = await draw(page, figures.find((f) => f.routine === 'koch'));
+    assert.deepEqual(r.tones, [1000, 0]);
+    const audio = await page.evaluate(() => __contexts.map((c) => c.state));
+    assert.deepEqual(audio, ['running']);
+    const [on, off] = await page.evaluate(() => __tones.slice(-2).map((t) => t.at));
+    assert.ok(off > on, 'the tone is silenced after it starts');
+    await context.close();
+  });
+
+  test('entry 0 ends the gallery, and the page starts it again', async () => {
+    const {page, context, errors} = await open();
+    await page.keyboard.type('0');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => __tones.length >= 2);
+    assert.equal(await page.isVisible('#ended'), false, 'the last key is still awaited');
+    const blank = await page.evaluate(() => document.getElementById('screen').getContext('2d')
+        .getImageData(0, 0, 640, 480).data.every((v, i) => i % 4 === 3 || v === 0));
+    assert.ok(blank, 'a blank screen after entry 0');
+    await page.keyboard.press('x');
+    await page.waitForSelector('#ended', {state: 'visible'});
+    assert.equal(await page.textContent('#ended-text'), 'The gallery has ended.');
+    // Keys after the end type nothing and break nothing.
+    await page.keyboard.type('17');
+    await page.click('#again');
+    await page.waitForFunction(() => menuShown(), null, {polling: 'raf'});
+    assert.equal(await page.isVisible('#ended'), false);
+    assert.equal(new URL(page.url()).search, `?seed=${SEED}`, 'the same address again');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a keyless touch screen gets a number pad that works the gallery', async () => {
+    const {page, context} = await open(`?seed=${SEED}`, {viewport: {width: 390, height: 844}, hasTouch: true, isMobile: true});
+    assert.equal(await page.isVisible('#pad'), true);
+    const box = await page.locator('#screen').boundingBox();
+    assert.ok(box.width <= 390 && Math.abs(box.width * 3 - box.height * 4) < 4, `4:3 within the phone: ${JSON.stringify(box)}`);
+    for (const key of ['1', '7']) await page.locator('#pad button').filter({hasText: new RegExp(`^${key}$`)}).tap();
+    await page.locator('#pad [aria-label=Enter]').tap();
+    await page.waitForFunction(() => __tones.length >= 2, null, {polling: 10});
+    const cmp = await page.evaluate((url) => compareWith(url), picture(figures.find((f) => f.routine === 'koch')));
+    assert.equal(cmp.differ, 0, 'Koch curve from the pad');
+    await context.close();
+
+    const desk = await open();
+    assert.equal(await desk.page.isVisible('#pad'), false, 'no pad with a mouse and keyboard');
+    await desk.context.close();
+  });
+
+  test('the canvas is the largest whole multiple that fits, sharp and centred', async () => {
+    const cases = [
+      {viewport: {width: 1400, height: 1100}, size: [1280, 960]},
+      {viewport: {width: 2000, height: 1100}, size: [1280, 960]},
+      {viewport: {width: 1200, height: 1600}, size: [640, 480]},
+      {viewport: {width: 2000, height: 1600}, size: [1920, 1440]},
+    ];
+    for (const c of cases) {
+      const {page, context} = await open(`?seed=${SEED}`, {viewport: c.viewport});
+      const r = await page.evaluate(() => {
+        const s = document.getElementById('screen'), b = s.getBoundingClientRect();
+        const st = document.getElementById('stage').getBoundingClientRect();
+        return {size: [b.width, b.height], rendering: getComputedStyle(s).imageRendering,
+                dx: (b.left + b.right) - (st.left + st.right), dy: (b.top + b.bottom) - (st.top + st.bottom),
+                background: getComputedStyle(document.body).backgroundColor};
+      });
+      assert.deepEqual(r.size, c.size, JSON.stringify(c.viewport));
+      assert.equal(r.rendering, 'pixelated');
+      assert.ok(Math.abs(r.dx) <= 1 && Math.abs(r.dy) <= 1, `centred: ${JSON.stringify(r)}`);
+      assert.equal(r.background, 'rgb(0, 0, 0)');
+      await context.close();
+    }
+  });
+
+  test('the screenshot button downloads the screen as a 640 x 480 PNG', async () => {
+    const {page, context} = await open(`?seed=${SEED}`, {acceptDownloads: true});
+    await draw(page, figures.find((f) => f.routine === 'sier'));
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#shot')]);
+    assert.match(download.suggestedFilename(), /^vortaniq-\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.png$/);
+    const png = fs.readFileSync(await download.path());
+    assert.equal(png.subarray(1, 4).toString(), 'PNG');
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 480]);
+    // The downloaded file shows the figure: read back, it is the native picture.
+    const url = `data:image/png;base64,${png.toString('base64')}`;
+    const same = await page.evaluate(async ([file, expected]) => {
+      const load = async (u) => {
+        const img = await createImageBitmap(await (await fetch(u)).blob(), {colorSpaceConversion: 'none'});
+        const c = new OffscreenCanvas(640, 480).getContext('2d');
+        c.drawImage(img, 0, 0);
+        return c.getImageData(0, 0, 640, 480).data;
+      };
+      const [a, b] = [await load(file), await load(expected)];
+      return a.every((v, i) => v === b[i]);
+    }, [url, picture(figures.find((f) => f.routine === 'sier'))]);
+    assert.ok(same, 'the screenshot is the figure');
+    // The focus went back to the page: Space still leaves the figure.
+    const menu = await page.evaluate(() => menuRows());
+    await page.keyboard.press(' ');
+    await page.waitForFunction((m) => menuRows() !== m, menu, {polling: 'raf'});
+    assert.ok(await page.evaluate(() => menuShown()));
+    await context.close();
+  });
+});
