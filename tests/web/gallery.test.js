@@ -180,6 +180,41 @@ describe('the gallery in chromium', () => {
     await context.close();
   });
 
+  test('keys reach the gallery as typed', async () => {
+    const {page, context, errors} = await open();
+    const byName = (r) => figures.find((f) => f.routine === r);
+    const beeps = () => page.evaluate(() => __tones.filter((t) => t.hz === 1000).length);
+    const same = async (routine) => (await page.evaluate((u) => compareWith(u), picture(byName(routine)))).differ === 0;
+    const drawn = async (n, routine) => {
+      await page.waitForFunction((k) => __tones.filter((t) => t.hz === 1000).length >= k && __tones.at(-1).hz === 0, n, {polling: 10});
+      assert.ok(await same(routine), `${routine} after beep ${n}`);
+    };
+    // Backspace edits the entry: 3, Backspace, 17 is the Koch curve.
+    for (const k of ['3', 'Backspace', '1', '7', 'Enter']) await page.keyboard.press(k);
+    await drawn(1, 'koch');
+    // A key without a character leaves the figure and types nothing: 34 is the sieve.
+    for (const k of ['ArrowLeft', '3', '4', 'Enter']) await page.keyboard.press(k);
+    await drawn(2, 'sier');
+    // Keys of other layouts, as the browser's input sends them (playwright knows only the US one).
+    const cdp = await context.newCDPSession(page);
+    const key = async (k) => {
+      for (const type of ['keyDown', 'keyUp']) await cdp.send('Input.dispatchKeyEvent', {type, key: k, text: k});
+    };
+    // A Latin-1 letter is typed: no number, so the previous figure comes once more.
+    await page.keyboard.press('Escape');
+    await key('é');
+    await page.keyboard.press('Enter');
+    await drawn(3, 'sier');
+    // A character beyond Latin-1 is a key without one: it types nothing, and 1 7 is read.
+    await page.keyboard.press('F2');
+    await key('€');
+    for (const k of ['1', '7', 'Enter']) await page.keyboard.press(k);
+    await drawn(4, 'koch');
+    assert.equal(await beeps(), 4);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('the random figures follow ?seed=', async () => {
     for (const f of figures.filter((f) => RANDOM.has(f.routine))) {
       const {page, context} = await open();
@@ -267,6 +302,26 @@ describe('the gallery in chromium', () => {
       assert.equal(r.background, 'rgb(0, 0, 0)');
       await context.close();
     }
+  });
+
+  test('the fullscreen button shows the canvas alone, at a whole multiple, and gives the keys back', async () => {
+    const {page, context} = await open(`?seed=${SEED}`, {viewport: {width: 1400, height: 1100}});
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'stage');
+    const r = await page.evaluate(() => {
+      const b = document.getElementById('screen').getBoundingClientRect();
+      return {size: [b.width, b.height], screen: [innerWidth, innerHeight], focus: document.activeElement.tagName};
+    });
+    const k = Math.floor(Math.min(r.screen[0] / 640, r.screen[1] / 480));
+    assert.ok(k >= 1, JSON.stringify(r));
+    assert.deepEqual(r.size, [640 * k, 480 * k], JSON.stringify(r));
+    assert.equal(r.focus, 'BODY', 'the button gave the focus back');
+    // Enter types into the gallery, not into the button.
+    const koch = figures.find((f) => f.routine === 'koch');
+    assert.equal((await draw(page, koch)).cmp.differ, 0);
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => !document.fullscreenElement);
+    await context.close();
   });
 
   test('the screenshot button downloads the screen as a 640 x 480 PNG', async () => {
