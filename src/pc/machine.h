@@ -35,7 +35,7 @@ struct MachineDesc {
   // The random generator's state at start, until randomize() or seed_random() sets it.
   std::uint32_t seed = 1;
   // The seed randomize() takes instead of the clock's, when set (the web page's ?seed=N).
-  std::optional<std::uint32_t> fixed_seed;
+  std::optional<std::uint32_t> fixed_seed = std::nullopt;
   // How fast the graphics operations draw, and how long a frame of the pace is.
   Speed speed = Speed::instant;
   std::uint64_t frame_ns = Pace::kDisplayFrameNs;
