@@ -48,7 +48,8 @@ before(async () => {
     server.once('exit', (code) => reject(new Error(`the server ended (${code})`)));
     server.stdout.once('data', (d) => resolve(String(d).match(/http:\S+/)[0]));
   });
-  browser = await chromium.launch({executablePath: browserPath, args: ['--no-sandbox']});
+  // Sound only after a gesture, as browsers do for a page the user opens.
+  browser = await chromium.launch({executablePath: browserPath, args: ['--no-sandbox', '--autoplay-policy=user-gesture-required']});
 });
 
 after(async () => {
@@ -273,6 +274,7 @@ describe('the gallery in chromium', () => {
     await page.waitForFunction(() => __tones.length >= 2, null, {polling: 10});
     const cmp = await page.evaluate((url) => compareWith(url), picture(figures.find((f) => f.routine === 'koch')));
     assert.equal(cmp.differ, 0, 'Koch curve from the pad');
+    assert.deepEqual(await page.evaluate(() => __contexts.map((c) => c.state)), ['running'], 'the beep sounds');
     await context.close();
 
     const desk = await open();
@@ -281,14 +283,16 @@ describe('the gallery in chromium', () => {
   });
 
   test('the canvas is the largest whole multiple that fits, sharp and centred', async () => {
+    // size: in page pixels; a page pixel of 1.5 real ones makes 2 x 640 real ones 853.33 wide.
     const cases = [
+      {viewport: {width: 1000, height: 800}, deviceScaleFactor: 1.5, size: [1280 / 1.5, 960 / 1.5]},
       {viewport: {width: 1400, height: 1100}, size: [1280, 960]},
       {viewport: {width: 2000, height: 1100}, size: [1280, 960]},
       {viewport: {width: 1200, height: 1600}, size: [640, 480]},
       {viewport: {width: 2000, height: 1600}, size: [1920, 1440]},
     ];
     for (const c of cases) {
-      const {page, context} = await open(`?seed=${SEED}`, {viewport: c.viewport});
+      const {page, context} = await open(`?seed=${SEED}`, {viewport: c.viewport, deviceScaleFactor: c.deviceScaleFactor || 1});
       const r = await page.evaluate(() => {
         const s = document.getElementById('screen'), b = s.getBoundingClientRect();
         const st = document.getElementById('stage').getBoundingClientRect();
@@ -296,7 +300,7 @@ describe('the gallery in chromium', () => {
                 dx: (b.left + b.right) - (st.left + st.right), dy: (b.top + b.bottom) - (st.top + st.bottom),
                 background: getComputedStyle(document.body).backgroundColor};
       });
-      assert.deepEqual(r.size, c.size, JSON.stringify(c.viewport));
+      assert.ok(Math.abs(r.size[0] - c.size[0]) < 0.01 && Math.abs(r.size[1] - c.size[1]) < 0.01, `${JSON.stringify(c)}: ${r.size}`);
       assert.equal(r.rendering, 'pixelated');
       assert.ok(Math.abs(r.dx) <= 1 && Math.abs(r.dy) <= 1, `centred: ${JSON.stringify(r)}`);
       assert.equal(r.background, 'rgb(0, 0, 0)');

@@ -70,7 +70,11 @@ mergeInto(LibraryManager.library, {
         VQ.audio = {context: context, gain: gain, oscillator: oscillator};
         VQ.sound(VQ.hz);
       }
-      if (VQ.audio.context.state === 'suspended') VQ.audio.context.resume();
+      VQ.resumeAudio();
+    },
+
+    resumeAudio: function() {
+      if (VQ.audio && VQ.audio.context.state === 'suspended') VQ.audio.context.resume();
     },
 
     sound: function(hz) {
@@ -89,6 +93,9 @@ mergeInto(LibraryManager.library, {
     VQ.canvas = canvas;
     VQ.context = canvas.getContext('2d', {alpha: false});
     document.addEventListener('keydown', VQ.onKeyDown, true);
+    // A touch on the number pad types on pointerdown, which browsers do not count as a gesture
+    // that may start sound; the touch's end does.
+    document.addEventListener('pointerup', VQ.resumeAudio, true);
     Module['vortaniqKey'] = VQ.push;
     return 1;
   },
@@ -96,6 +103,7 @@ mergeInto(LibraryManager.library, {
   vq_web_stop__deps: ['$VQ'],
   vq_web_stop: function() {
     document.removeEventListener('keydown', VQ.onKeyDown, true);
+    document.removeEventListener('pointerup', VQ.resumeAudio, true);
     if (VQ.audio) VQ.audio.context.close();
     VQ.audio = null;
     if (Module['onGalleryEnd']) Module['onGalleryEnd']();
