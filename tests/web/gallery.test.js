@@ -40,6 +40,9 @@ before(async () => {
   // What is served: the site, and the native pictures beside it.
   root = fs.mkdtempSync(path.join(os.tmpdir(), 'vortaniq-web-'));
   fs.symlinkSync(site, path.join(root, 'site'));
+  // A site copied without its .wasm, as a careless upload leaves it.
+  fs.mkdirSync(path.join(root, 'no-wasm'));
+  for (const f of ['index.html', 'vortaniq.js']) fs.copyFileSync(path.join(site, f), path.join(root, 'no-wasm', f));
   execFileSync(exporter, ['--seed', String(SEED), '--all', path.join(root, 'expected')]);
 
   server = spawn(process.execPath, [path.join(__dirname, 'serve.js'), root, '0'],
@@ -325,6 +328,18 @@ describe('the gallery in chromium', () => {
     assert.equal((await draw(page, koch)).cmp.differ, 0);
     await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => !document.fullscreenElement);
+    await context.close();
+  });
+
+  test('a page that cannot load its program says so', async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`file://${path.join(site, 'index.html')}`);
+    await page.waitForSelector('#ended', {state: 'visible'});
+    assert.match(await page.textContent('#ended-text'), /^The gallery could not start: .*\n.*only over HTTP/s);
+    await page.goto(`${base}no-wasm/`);
+    await page.waitForSelector('#ended', {state: 'visible'});
+    assert.match(await page.textContent('#ended-text'), /^The gallery could not start: .*vortaniq\.wasm/);
     await context.close();
   });
 
