@@ -20,19 +20,18 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs" --target vortaniq-export
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 
-# The unit tests under node and the browser tests at the same time.
-ctest --preset web -j "$jobs" >build-web/unit.log 2>&1 &
-unit=$!
+# The page in chromium first, on an idle machine, so that the times it logs are the page's own;
+# then the unit tests under node.
 browser=0
 node --test tests/web/ || browser=$?
-unit_status=0
-wait "$unit" || unit_status=$?
-tail -n 4 build-web/unit.log
-if ((unit_status != 0)); then
-  grep -E "Failed|FAILED|\*\*\*" build-web/unit.log || true
+unit=0
+ctest --preset web -j "$jobs" >build-web/unit.log 2>&1 || unit=$?
+grep -E "tests passed|tests failed out of|Total Test time" build-web/unit.log || tail -n 20 build-web/unit.log
+if ((unit != 0)); then
+  grep -E "\*\*\*|Failed|FAILED" build-web/unit.log || true
 fi
-if ((unit_status != 0 || browser != 0)); then
-  echo "web: tests failed (unit tests under node: $unit_status, browser tests: $browser)"
+if ((unit != 0 || browser != 0)); then
+  echo "web: tests failed (browser tests: $browser, unit tests under node: $unit)"
   exit 1
 fi
 echo "web: all tests passed"
