@@ -1,5 +1,5 @@
 // The web display: frames to the page's canvas, keys from the page, the beep through Web
-// Audio, the page's clock. The browser half is web.js; this file only converts the screen and
+// Audio, the page's clock. The browser half is web.js; this file only converts the frame and
 // moves keys from the page's queue into the keyboard queue. Waiting suspends the program
 // (Asyncify): the browser runs its event loop meanwhile and wakes it when a key arrives or
 // the time is up.
