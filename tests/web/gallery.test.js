@@ -24,6 +24,11 @@ const exporter = process.env.VORTANIQ_EXPORT || path.join(repo, 'build', 'vortan
 const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const SEED = 7;
 
+if (!fs.existsSync(exporter)) {
+  throw new Error(`no export tool at ${exporter}: build it first ` +
+                  '(cmake --build --preset default --target vortaniq-export)');
+}
+
 // The figures as the export tool lists them: number, routine; the random ones by their use of
 // the generator (they are the ones whose picture changes with the seed).
 const figures = execFileSync(exporter, ['--list'], {encoding: 'utf8'})
