@@ -80,9 +80,10 @@ int main(int argc, char** argv) {
   displays.push_back(display::make_terminal());
 #endif
 #ifdef VORTANIQ_HAVE_WEB
-  // In the browser: the page's canvas, and the seed its address may fix. A page has no
-  // standard input to read a key from.
+  // In the browser: the page's canvas, and the seed and the speed its address may fix. A
+  // page has no standard input to read a key from.
   displays.push_back(display::make_web());
+  if (const auto s = display::web_speed()) speed = *s;
   pc::MachineDesc desc{.displays = {}, .fixed_seed = display::web_seed(), .speed = speed};
 #else
   display::StdinConsole stdin_console;

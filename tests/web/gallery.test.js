@@ -72,6 +72,12 @@ function instrument() {
   window.__tones = [];
   window.__keys = [];
   window.__contexts = [];
+  window.__frames = 0;
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+    ++__frames;
+    return put.apply(this, args);
+  };
   window.addEventListener('vortaniq-tone', (e) => __tones.push({hz: e.detail, at: performance.now()}));
   window.addEventListener('keydown', (e) => __keys.push({key: e.key, at: performance.now()}), true);
   const Real = window.AudioContext;
@@ -221,6 +227,42 @@ describe('the gallery in chromium', () => {
     await drawn(4, 'koch');
     assert.equal(await beeps(), 4);
     assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('?speed= and F9 set the drawing speed; the picture is the same at every speed', async () => {
+    const koch = figures.find((f) => f.routine === 'koch');
+    const frames = async (page) => page.evaluate(() => __frames);
+    const label = (page) => page.textContent('#speed');
+    // Instant: one frame for the whole drawing. Slow: the curve grows over many frames.
+    const counts = {};
+    for (const speed of ['instant', 'slow']) {
+      const {page, context, errors} = await open(`?seed=${SEED}&speed=${speed}`);
+      assert.equal(await label(page), `Speed: ${speed}`);
+      const before = await frames(page);
+      const r = await draw(page, koch);
+      assert.equal(r.cmp.differ, 0, `koch at ${speed}`);
+      counts[speed] = (await frames(page)) - before;
+      assert.deepEqual(errors, []);
+      await context.close();
+    }
+    assert.ok(counts.slow > counts.instant + 10, JSON.stringify(counts));
+    log(`koch: ${counts.instant} frames at instant, ${counts.slow} at slow`);
+
+    // F9 and the button step instant, vintage, slow, instant; F9 types nothing.
+    const {page, context} = await open(`?seed=${SEED}&speed=nonsense`);
+    assert.equal(await label(page), 'Speed: instant', 'an unknown speed is instant');
+    await page.keyboard.press('F9');
+    await page.waitForFunction(() => document.getElementById('speed').textContent === 'Speed: vintage');
+    await page.click('#speed');
+    await page.waitForFunction(() => document.getElementById('speed').textContent === 'Speed: slow');
+    // While the slow Koch curve grows, F9 goes back to instant and the rest is drawn at once.
+    await page.keyboard.type('17');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('F9');
+    await page.waitForFunction(() => __tones.length >= 2, null, {polling: 10});
+    assert.equal(await label(page), 'Speed: instant');
+    assert.equal((await page.evaluate((u) => compareWith(u), picture(koch))).differ, 0);
     await context.close();
   });
 

@@ -15,12 +15,14 @@ extern "C" {
 // Implemented in web.js.
 int vq_web_start();
 void vq_web_stop();
-void vq_web_present(const std::uint8_t* rgba);
+void vq_web_present(const std::uint8_t* rgba, const char* speed);
 void vq_web_wait(int timeout_ms);  // suspends the program; negative: until a key
 int vq_web_next_key();             // the next queued key, kNoKey when none
+int vq_web_speed_steps();          // the speed key's presses since the last call
 void vq_web_tone(int hz);
 double vq_web_now();
-int vq_web_seed(char* out, int size);  // the ?seed= text (NUL-terminated), -1 when none
+// The text of the address's parameter `name` (NUL-terminated) in out; -1 when there is none.
+int vq_web_parameter(const char* name, char* out, int size);
 }
 
 namespace display {
@@ -68,7 +70,7 @@ class Web final : public pc::Display {
   }
   void present(const pc::Frame& frame) override {
     web::to_rgba(frame, rgba_.data());
-    vq_web_present(rgba_.data());
+    vq_web_present(rgba_.data(), pc::speed_name(frame.speed));
   }
   void wait(pc::Keyboard& kb, int timeout_ms) override {
     // Keys typed while the program ran are taken at once; otherwise the program sleeps, even
@@ -83,6 +85,10 @@ class Web final : public pc::Display {
  private:
   static bool take_keys(pc::Keyboard& kb) {
     bool any = false;
+    for (int n = vq_web_speed_steps(); n > 0; --n) {
+      kb.step_speed();
+      any = true;
+    }
     for (int k = vq_web_next_key(); k != kNoKey; k = vq_web_next_key()) {
       kb.push(k);
       any = true;
@@ -99,8 +105,15 @@ std::unique_ptr<pc::Display> make_web() { return std::make_unique<Web>(); }
 
 std::optional<std::uint32_t> web_seed() {
   std::array<char, 32> text{};
-  if (vq_web_seed(text.data(), static_cast<int>(text.size())) < 0) return std::nullopt;
+  if (vq_web_parameter("seed", text.data(), static_cast<int>(text.size())) < 0) return std::nullopt;
   return web::parse_seed(text.data());
+}
+
+std::optional<pc::Speed> web_speed() {
+  std::array<char, 32> text{};
+  if (vq_web_parameter("speed", text.data(), static_cast<int>(text.size())) < 0)
+    return std::nullopt;
+  return pc::parse_speed(text.data());
 }
 
 }  // namespace display

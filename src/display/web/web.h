@@ -9,6 +9,7 @@
 
 #include "pc/display.h"
 #include "pc/frame.h"
+#include "pc/pace.h"
 
 namespace display {
 
@@ -17,6 +18,9 @@ std::unique_ptr<pc::Display> make_web();
 // The seed the page asks for with ?seed=N (N from 0 to 4294967295, decimal); none when the
 // address has no such parameter or its value is not such a number.
 std::optional<std::uint32_t> web_seed();
+// The drawing speed the page asks for with ?speed=instant|vintage|slow; none when the address
+// has no such parameter or names no speed.
+std::optional<pc::Speed> web_speed();
 
 namespace web {
 

@@ -2,20 +2,29 @@
 // on <canvas id="screen">, queues the page's keys, plays the beep through Web Audio and keeps
 // the program asleep (Asyncify) while it waits for a key or for time to pass.
 //
-// The page may call Module.vortaniqKey(key) to type a key (the on-screen number pad) and may
-// set Module.onGalleryEnd, called when the gallery has ended. Every tone change is announced
-// as a "vortaniq-tone" event on window, with the frequency (0: silence) as its detail.
+// The page may call Module.vortaniqKey(key) to type a key (the on-screen number pad) and
+// Module.vortaniqSpeedStep() to step the drawing speed (as F9 does), and may set
+// Module.onGalleryEnd, called when the gallery has ended, and Module.onSpeed(name), called with
+// the drawing speed whenever it changes. Every tone change is announced as a "vortaniq-tone"
+// event on window, with the frequency (0: silence) as its detail.
 
 mergeInto(LibraryManager.library, {
   $VQ: {
     NO_CHAR: -1,  // a key without a character: it ends a wait but types nothing
     NO_KEY: -2,   // the queue is empty
     keys: [],
+    speedSteps: 0,  // presses of the speed key not yet taken
+    speed: null,    // the speed shown last
     wake: null,  // ends the current sleep, while there is one
     canvas: null,
     context: null,
     audio: null,  // {context, gain, oscillator}, made on the first key
     hz: 0,
+
+    stepSpeed: function() {
+      ++VQ.speedSteps;
+      if (VQ.wake) VQ.wake();
+    },
 
     push: function(key) {
       VQ.keys.push(key);
@@ -47,6 +56,12 @@ mergeInto(LibraryManager.library, {
     },
 
     onKeyDown: function(e) {
+      // F9 steps the drawing speed, as in the window: it is no key of the gallery's.
+      if (e.key === 'F9' && !e.ctrlKey && !e.metaKey && !e.altKey) {
+        e.preventDefault();
+        if (!e.repeat) VQ.stepSpeed();
+        return;
+      }
       var key = VQ.decide(e);
       if (key === null) return;
       e.preventDefault();
@@ -97,6 +112,7 @@ mergeInto(LibraryManager.library, {
     // that may start sound; the touch's end does.
     document.addEventListener('pointerup', VQ.resumeAudio, true);
     Module['vortaniqKey'] = VQ.push;
+    Module['vortaniqSpeedStep'] = VQ.stepSpeed;
     return 1;
   },
 
@@ -110,9 +126,14 @@ mergeInto(LibraryManager.library, {
   },
 
   vq_web_present__deps: ['$VQ'],
-  vq_web_present: function(rgba) {
+  vq_web_present: function(rgba, speed) {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
     VQ.context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
+    var name = UTF8ToString(speed);
+    if (name !== VQ.speed) {
+      VQ.speed = name;
+      if (Module['onSpeed']) Module['onSpeed'](name);
+    }
   },
 
   vq_web_wait__deps: ['$VQ'],
@@ -128,6 +149,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  vq_web_speed_steps__deps: ['$VQ'],
+  vq_web_speed_steps: function() {
+    var n = VQ.speedSteps;
+    VQ.speedSteps = 0;
+    return n;
+  },
+
   vq_web_next_key__deps: ['$VQ'],
   vq_web_next_key: function() { return VQ.keys.length ? VQ.keys.shift() : VQ.NO_KEY; },
 
@@ -140,11 +168,11 @@ mergeInto(LibraryManager.library, {
 
   vq_web_now: function() { return performance.now(); },
 
-  vq_web_seed: function(out, size) {
-    var seed = new URLSearchParams(location.search).get('seed');
-    if (seed === null) return -1;
-    // A value too long for the buffer is no seed; cutting it short could make it one.
-    stringToUTF8(seed.length < size ? seed : '', out, size);
+  vq_web_parameter: function(name, out, size) {
+    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (value === null) return -1;
+    // A value too long for the buffer is no value; cutting it short could make it one.
+    stringToUTF8(value.length < size ? value : '', out, size);
     return 0;
   },
 });
