@@ -1,0 +1,108 @@
+// The bare loops of the dusts: dust, dustb, sier.
+#include <cmath>
+
+#include "canvas.h"
+#include "pc/speaker.h"
+
+namespace bare {
+
+void dust(Canvas& cv) {
+  const double theta = 2.0943951023931953;
+  double r1, a, b, r2, c, d, x, y, z, rnd;
+  cv.window(-1.1, -0.4, 1.1, 1);
+  r1 = 0.6;
+  a = std::cos(theta) * X(r1);
+  b = std::sin(theta) * X(r1);
+  r2 = 0.6;
+  c = std::cos(theta) * X(r2);
+  d = std::sin(theta) * -X(r2);
+  x = a;
+  y = b;
+  for (int k = 0; k <= 9000; k++) {
+    rnd = random(100);
+    if (rnd < 50.0f) {
+      z = x;
+      x = X(a) * x - X(b) * y;
+      y = X(b) * z + X(a) * y;
+    } else {
+      z = x;
+      x = X(c) * x - X(d) * y;
+      y = X(d) * z + X(c) * y - d;
+    }
+    cv.line(x, y, x, y);
+  }
+}
+
+void dustb(Canvas& cv) {
+  const int p = 11;
+  double x1[p + 1], y1[p + 1], x2[p + 1], y2[p + 1];
+  double a, b, c, d, x, y, s;
+  int m, n, j;
+  const auto level = [&] {
+    x = x1[j - 1];
+    y = y1[j - 1];
+    x1[j] = a * x - b * y;
+    y1[j] = b * x + a * y;
+    x2[j] = ((c * x - d * y) + 1) - c;
+    y2[j] = (d * x + c * y) - d;
+    cv.putpixel(x1[j], y1[j], 10);
+    cv.putpixel(x2[j], y2[j], 10);
+  };
+  cv.window(-1.1, -1, 2.1, 1.4);
+  a = 0.5f;
+  b = 0.5f;
+  c = 0.5f;
+  d = -0.5;
+  x1[0] = a;
+  y1[0] = b;
+  cv.putpixel(0, 0, 10);
+  cv.putpixel(1, 0, 10);
+  cv.putpixel(a, b, 10);
+  s = 1;
+  for (j = static_cast<int>(s); j <= p; j++) level();
+  for (m = 1; m <= std::pow(2.0, 10.0) - 1; m++) {
+    s = 11.0f;
+    n = m;
+    while (n % 2 == 0) {
+      n = n / 2;
+      s = s - 1;
+    }
+    x1[static_cast<int>(s) - 1] = x2[static_cast<int>(s) - 1];
+    y1[static_cast<int>(s) - 1] = y2[static_cast<int>(s) - 1];
+    for (j = static_cast<int>(s); j <= p; j++) level();
+  }
+}
+
+void sier(Canvas& c) {
+  const double pi = 3.141592653589793;
+  const int p = 5;
+  double t[p];
+  double a, x, y, u1, u2, v1, v2;
+  int n1;
+  c.window(-2.6, -2.4, 2.6, 1.5);
+  a = std::sqrt(3.0);
+  for (int m = 0; m <= p; m++) {
+    for (int n = 0; n <= std::pow(3.0, m) - 1; n++) {
+      n1 = n;
+      for (int l = 0; l <= m - 1; l++) {
+        t[l] = n1 % 3;
+        n1 = n1 / 3;
+      }
+      x = 0;
+      y = 0;
+      for (int k = 0; k <= m - 1; k++) {
+        x = X(x) + std::cos(static_cast<double>((t[k] * 4 + 1) * X(pi) / 6)) / std::pow(2.0, k);
+        y = X(y) + std::sin(static_cast<double>((t[k] * 4 + 1) * X(pi) / 6)) / std::pow(2.0, k);
+      }
+      u1 = X(x) + a / std::pow(2.0, m + 1);
+      u2 = X(x) - a / std::pow(2.0, m + 1);
+      v1 = X(y) - 1 / std::pow(2.0, m + 1);
+      v2 = X(y) + 1 / std::pow(2.0, m);
+      c.line(u1, v1, x, v2);
+      c.lineto(u2, v1);
+      c.lineto(u1, v1);
+    }
+  }
+}
+
+}  // namespace bare

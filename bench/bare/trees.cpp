@@ -1,0 +1,209 @@
+// The bare loops of the trees: pytht1, pytht2, pythtd, tree2, tree3.
+#include <cmath>
+
+#include "canvas.h"
+#include "pc/speaker.h"
+
+namespace bare {
+
+void pytht1(Canvas& cv) {
+  const int p = 8;
+  double a[p + 1];
+  double x, y, h, f, u, v;
+  cv.window(-8, -4, 8.0f, 8.0f);
+  const double c = 1 / std::sqrt(X(2.0));
+  for (int m = 0; m <= p; m++) {
+    for (double n = std::pow(2.0, m); n <= std::pow(2.0, m + 1) - 1; n = n + 1.0) {
+      int l = static_cast<int>(n);
+      h = 1;
+      x = 0;
+      y = 0;
+      f = 0;
+      for (int k = 0; k <= m - 1; k++) {
+        a[m - k] = l % 2;
+        l = l / 2;
+      }
+      for (int j = 1; j <= m; j++) {
+        if (a[j] == 0) {
+          x = x - h * (std::cos(X(f)) + 2 * std::sin(X(f)));
+          y = y + h * (2 * std::cos(X(f)) - std::sin(X(f)));
+          f = X(f) + 0.7853981633974483;
+        } else {
+          x = x + h * (std::cos(X(f)) - 2 * std::sin(X(f)));
+          y = y + h * (2 * std::cos(X(f)) + std::sin(X(f)));
+          f = X(f) - 0.7853981633974483;
+        }
+        h = X(c) * h;
+      }
+      u = h * (std::cos(X(f)) + std::sin(X(f)));
+      v = h * (std::cos(X(f)) - std::sin(X(f)));
+      cv.line(X(x) - v, X(y) - u, X(x) + u, X(y) - v);
+      cv.lineto(X(x) + v, X(y) + u);
+      cv.lineto(X(x) - u, X(y) + v);
+      cv.lineto(X(x) - v, X(y) - u);
+    }
+  }
+}
+
+void pytht2(Canvas& cv) {
+  double x[2049], y[2049];
+  double x0, y0, x1, y1, u, v, xa, ya, xb, yb, xc, yc, xd, yd;
+  cv.window(-2.5, -2, 5.5f, 4.0f);
+  const double f = 1.0471975511965976;
+  const double c = std::cos(X(f));
+  const double s = std::sin(X(f));
+  const double a1 = (-c) * X(s);
+  const double a2 = X(c) * c;
+  const double b1 = X(a1) + a2;
+  const double b2 = (-a1) + X(a2);
+  const double c1 = b2;
+  const double c2 = 1 - X(b1);
+  const double d1 = 1 - X(a1);
+  const double d2 = 1 - X(a2);
+  x[2] = 0;
+  y[2] = 0;
+  x[3] = 1;
+  y[3] = 0;
+  cv.line(0, 0, 1, 0);
+  cv.lineto(1, -1);
+  cv.lineto(0, -1);
+  cv.lineto(0, 0);
+  for (int m = 1; m <= 9; m++) {
+    for (int j = 0; j <= std::pow(2.0, m - 1) - 1; j++) {
+      x0 = x[static_cast<int>(std::pow(2.0, m) + 2 * j)];
+      y0 = y[static_cast<int>(std::pow(2.0, m) + 2 * j)];
+      x1 = x[static_cast<int>(std::pow(2.0, m) + 2 * j + 1.0)];
+      y1 = y[static_cast<int>(std::pow(2.0, m) + 2 * j + 1.0)];
+      u = X(x1) - x0;
+      v = X(y1) - y0;
+      xa = X(a1) * u + x0 - X(a2) * v;
+      ya = X(a2) * u + y0 + X(a1) * v;
+      xb = X(b1) * u + x0 - X(b2) * v;
+      yb = X(b2) * u + y0 + X(b1) * v;
+      xc = X(c1) * u + x0 - X(c2) * v;
+      yc = X(c2) * u + y0 + X(c1) * v;
+      xd = X(d1) * u + x0 - X(d2) * v;
+      yd = X(d2) * u + y0 + X(d1) * v;
+      x[static_cast<int>(std::pow(2.0, m + 1) + 4 * j)] = xa;
+      y[static_cast<int>(std::pow(2.0, m + 1) + 4 * j)] = ya;
+      x[static_cast<int>(std::pow(2.0, m + 1) + 4 * j + 1.0)] = xb;
+      y[static_cast<int>(std::pow(2.0, m + 1) + 4 * j + 1.0)] = yb;
+      x[static_cast<int>(std::pow(2.0, m + 1) + 4 * j + 2.0)] = xc;
+      y[static_cast<int>(std::pow(2.0, m + 1) + 4 * j + 2.0)] = yc;
+      x[static_cast<int>(std::pow(2.0, m + 1) + 4 * j + 3.0)] = xd;
+      y[static_cast<int>(std::pow(2.0, m + 1) + 4 * j + 3.0)] = yd;
+      cv.line(x0, y0, xa, ya);
+      cv.lineto(xb, yb);
+      cv.lineto(x1, y1);
+      cv.lineto(xd, yd);
+      cv.lineto(xc, yc);
+      cv.lineto(x0, y0);
+    }
+  }
+}
+
+void pythtd(Canvas& cv) {
+  const int p = 10;
+  double x1[p + 1], y1[p + 1], u1[p + 1], v1[p + 1];
+  double x2[p + 1], y2[p + 1], u2[p + 1], v2[p + 1];
+  int n;
+  double s, x, y, u, v, x3, y3;
+  cv.window(-9.5, 0.3, 10.5f, 12.0f);
+  const double w = 0.15;
+  const double a1 = 0, b1 = 0.5, c1 = 1;
+  double a2 = 3, b2 = 3.5, c2 = 3;
+  auto disturbance = [&] {
+    int r1 = random(100);
+    int r2 = random(100);
+    a2 = (X(a2) + 3) / 2 + X(w) * (r1 - r2) / 600;
+    r1 = random(100);
+    r2 = random(100);
+    c2 = (X(c2) + 3) / 2 + X(w) * (r1 - r2) / 600;
+    b2 = (X(a2) + c2) / 2 + 0.5;
+  };
+  auto step = [&](int j) {
+    x = x1[j - 1];
+    y = y1[j - 1];
+    u = u1[j - 1];
+    v = v1[j - 1];
+    x3 = X(u) - x;
+    y3 = X(v) - y;
+    x1[j] = X(a1) * x3 + x - X(a2) * y3;
+    y1[j] = X(a2) * x3 + y + X(a1) * y3;
+    u1[j] = X(b1) * x3 + x - X(b2) * y3;
+    v1[j] = X(b2) * x3 + y + X(b1) * y3;
+    x2[j] = u1[j];
+    y2[j] = v1[j];
+    u2[j] = X(c1) * x3 + x - X(c2) * y3;
+    v2[j] = X(c2) * x3 + y + X(c1) * y3;
+    cv.line(x, y, x1[j], y1[j]);
+    cv.line(u1[j], v1[j], x2[j], y2[j]);
+    cv.line(u2[j], v2[j], u, v);
+  };
+  x1[0] = 0;
+  y1[0] = 0;
+  u1[0] = 1;
+  v1[0] = 0;
+  cv.line(0, 0, 1, 0);
+  s = 1;
+  disturbance();
+  for (int j = static_cast<int>(s); j <= p; j++) step(j);
+  for (int m = 1; m <= std::pow(2.0, p - 1.0) - 1; m++) {
+    s = p;
+    n = m;
+    while (n % 2 == 0) {
+      n = n / 2;
+      s = s - 1;
+    }
+    if (s < 5) disturbance();
+    x1[static_cast<int>(s - 1)] = x2[static_cast<int>(s - 1)];
+    y1[static_cast<int>(s - 1)] = y2[static_cast<int>(s - 1)];
+    u1[static_cast<int>(s - 1)] = u2[static_cast<int>(s - 1)];
+    v1[static_cast<int>(s - 1)] = v2[static_cast<int>(s - 1)];
+    for (int j = static_cast<int>(s); j <= p; j++) step(j);
+  }
+}
+
+void tree2(Canvas& c) {
+  c.window(-2, -0.5, 2, 2.5);
+  c.line(0, 0, 0, 1);
+  for (int k = 1; k <= 7; k++) {
+    const double h = std::pow(2.0, 1 - k);
+    for (int l = 1; l <= 1 << (k - 1); l++) {
+      const double x = (4 * l - 2) * h + (-2);
+      const double y = 2 - h;
+      c.line(x - h, y + h / 2, x - h, y);
+      c.line(x - h, y, x + h, y);
+      c.lineto(x + h, y + h / 2);
+    }
+  }
+}
+
+void tree3(Canvas& c) {
+  const double pi = 3.141592653589793;
+  c.window(-1.2, -0.9, 1.2, 0.9);
+  const int p = 5;
+  const double a = 0.45;
+  double t[p + 1];
+  for (int m = 0; m <= p; m++) {
+    for (int n = 0; n <= std::pow(3.0, m) - 1; n++) {
+      int n1 = n;
+      for (int l = 1; l <= m; l++) {
+        t[l] = n1 % 3;
+        n1 = n1 / 3;
+      }
+      double x = 0, y = 0;
+      int k;
+      for (k = 1; k <= m; k++) {
+        const double f = X(t[k]) * 2 * pi / 3;
+        x = x + std::cos(X(f)) * std::pow(X(a), k);
+        y = y + std::sin(X(f)) * std::pow(X(a), k);
+      }
+      c.line(x, y, x + std::pow(X(a), k), y);
+      c.line(x, y, x - std::pow(X(a), k) * 0.5, y + (std::sqrt(X(3.0)) / 2) * std::pow(X(a), k));
+      c.line(x, y, x - std::pow(X(a), k) * 0.5, y - (std::sqrt(X(3.0)) / 2) * std::pow(X(a), k));
+    }
+  }
+}
+
+}  // namespace bare
