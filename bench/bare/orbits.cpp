@@ -51,7 +51,8 @@ void mira(Canvas& cv) {
 
 namespace {
 
-bool bounded(double a, double b, int limit) {
+// Out of line, as the gallery's is: inlined into the grid loop, its x87 stack spills.
+[[gnu::noinline]] bool bounded(double a, double b, int limit) {
   double u, v, w, x, y;
   x = a;
   y = b;
