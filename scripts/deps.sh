@@ -9,12 +9,12 @@
 # It says what it installs, and uses sudo only when not run as root.
 set -euo pipefail
 
-# Building and running: compilers and CMake, the PNG library (pictures, and kitty images in the
-# terminal), the GIF library (animations), SDL2 for the window, the console fonts that are
-# embedded at build time, and scdoc for the manual pages.
+# Building and running: compilers and CMake, the PNG and zlib libraries (pictures, and kitty
+# images in the terminal), the GIF library (animations), SDL2 for the window, the console fonts
+# that are embedded at build time, and scdoc for the manual pages.
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config gzip
-  libpng-dev libgif-dev libsdl2-dev
+  libpng-dev zlib1g-dev libgif-dev libsdl2-dev
   console-setup-linux scdoc
 )
 # The Debian package: dpkg-shlibdeps (and file, which CPack runs) for its dependencies,

@@ -1,6 +1,7 @@
 #include "image/png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <array>
 #include <csetjmp>
@@ -82,8 +83,13 @@ bool encode(const std::uint8_t* indices, int w, int h, int stride, int scale, pn
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 16);
   if (ntext > 0) png_set_text(png, info, text, ntext);
-  // Indexed pictures compress best without row filters.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // Measured on the eighteen figures: the screen's long runs of one colour make run-length
+  // matching (Z_RLE) about three times as fast as zlib's default search, for files about 7%
+  // larger at 1x. A scaled picture repeats every row `scale` times, and the UP filter turns
+  // each repeat into a row of zeros: smaller and faster than no filter there. Unscaled rows
+  // have little in common with the row above, and compress best unfiltered.
+  png_set_compression_strategy(png, Z_RLE);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, scale > 1 ? PNG_FILTER_UP : PNG_FILTER_NONE);
   png_write_info(png, info);
   const png_uint_32 bytes = (width + 1) / 2;
   for (int y = 0; y < h; ++y) {
