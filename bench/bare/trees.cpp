@@ -1,5 +1,7 @@
 // The bare loops of the trees: pytht1, pytht2, pythtd, tree2, tree3.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "canvas.h"
 #include "pc/speaker.h"
@@ -12,31 +14,66 @@ void pytht1(Canvas& cv) {
   double x, y, h, f, u, v;
   cv.window(-8, -4, 8.0f, 8.0f);
   const double c = 1 / std::sqrt(X(2.0));
+  double xs[p + 1], ys[p + 1], hs[p + 1], fs[p + 1];
+  double walked[p + 1];
+  int valid = 0;
+  struct Turn {
+    double f;
+    X cos, sin;
+  };
+  Turn turns[32];
+  int known = 0;
+  const auto turn = [&](double angle) -> const Turn& {
+    const auto bits = std::bit_cast<std::uint64_t>(angle);
+    for (int i = 0; i < known; i++)
+      if (std::bit_cast<std::uint64_t>(turns[i].f) == bits) return turns[i];
+    Turn& t = turns[known < 32 ? known++ : 31];
+    t = {angle, std::cos(X(angle)), std::sin(X(angle))};
+    return t;
+  };
+  xs[0] = 0;
+  ys[0] = 0;
+  hs[0] = 1;
+  fs[0] = 0;
   for (int m = 0; m <= p; m++) {
     for (double n = std::pow(2.0, m); n <= std::pow(2.0, m + 1) - 1; n = n + 1.0) {
       int l = static_cast<int>(n);
-      h = 1;
-      x = 0;
-      y = 0;
-      f = 0;
       for (int k = 0; k <= m - 1; k++) {
         a[m - k] = l % 2;
         l = l / 2;
       }
-      for (int j = 1; j <= m; j++) {
+      int j = 1;
+      while (j <= m && j <= valid && a[j] == walked[j]) j++;
+      for (; j <= m; j++) {
+        x = xs[j - 1];
+        y = ys[j - 1];
+        h = hs[j - 1];
+        f = fs[j - 1];
+        const X cos_f = turn(f).cos, sin_f = turn(f).sin;
         if (a[j] == 0) {
-          x = x - h * (std::cos(X(f)) + 2 * std::sin(X(f)));
-          y = y + h * (2 * std::cos(X(f)) - std::sin(X(f)));
+          x = x - h * (cos_f + 2 * sin_f);
+          y = y + h * (2 * cos_f - sin_f);
           f = X(f) + 0.7853981633974483;
         } else {
-          x = x + h * (std::cos(X(f)) - 2 * std::sin(X(f)));
-          y = y + h * (2 * std::cos(X(f)) + std::sin(X(f)));
+          x = x + h * (cos_f - 2 * sin_f);
+          y = y + h * (2 * cos_f + sin_f);
           f = X(f) - 0.7853981633974483;
         }
         h = X(c) * h;
+        xs[j] = x;
+        ys[j] = y;
+        hs[j] = h;
+        fs[j] = f;
+        walked[j] = a[j];
       }
-      u = h * (std::cos(X(f)) + std::sin(X(f)));
-      v = h * (std::cos(X(f)) - std::sin(X(f)));
+      valid = m;
+      x = xs[m];
+      y = ys[m];
+      h = hs[m];
+      f = fs[m];
+      const X cos_f = turn(f).cos, sin_f = turn(f).sin;
+      u = h * (cos_f + sin_f);
+      v = h * (cos_f - sin_f);
       cv.line(X(x) - v, X(y) - u, X(x) + u, X(y) - v);
       cv.lineto(X(x) + v, X(y) + u);
       cv.lineto(X(x) - u, X(y) + v);
@@ -179,12 +216,21 @@ void tree2(Canvas& c) {
   }
 }
 
-void tree3(Canvas& c) {
+void tree3(Canvas& cv) {
   const double pi = 3.141592653589793;
-  c.window(-1.2, -0.9, 1.2, 0.9);
+  cv.window(-1.2, -0.9, 1.2, 0.9);
   const int p = 5;
   const double a = 0.45;
   double t[p + 1];
+  X power[p + 2];
+  for (int k = 1; k <= p + 1; k++) power[k] = std::pow(X(a), k);
+  X cosine[3], sine[3];
+  for (int digit = 0; digit < 3; digit++) {
+    const double f = X(digit) * 2 * pi / 3;
+    cosine[digit] = std::cos(X(f));
+    sine[digit] = std::sin(X(f));
+  }
+  const X half_sqrt3 = std::sqrt(X(3.0)) / 2;
   for (int m = 0; m <= p; m++) {
     for (int n = 0; n <= std::pow(3.0, m) - 1; n++) {
       int n1 = n;
@@ -195,13 +241,13 @@ void tree3(Canvas& c) {
       double x = 0, y = 0;
       int k;
       for (k = 1; k <= m; k++) {
-        const double f = X(t[k]) * 2 * pi / 3;
-        x = x + std::cos(X(f)) * std::pow(X(a), k);
-        y = y + std::sin(X(f)) * std::pow(X(a), k);
+        const int digit = static_cast<int>(t[k]);
+        x = x + cosine[digit] * power[k];
+        y = y + sine[digit] * power[k];
       }
-      c.line(x, y, x + std::pow(X(a), k), y);
-      c.line(x, y, x - std::pow(X(a), k) * 0.5, y + (std::sqrt(X(3.0)) / 2) * std::pow(X(a), k));
-      c.line(x, y, x - std::pow(X(a), k) * 0.5, y - (std::sqrt(X(3.0)) / 2) * std::pow(X(a), k));
+      cv.line(x, y, x + power[k], y);
+      cv.line(x, y, x - power[k] * 0.5, y + half_sqrt3 * power[k]);
+      cv.line(x, y, x - power[k] * 0.5, y - half_sqrt3 * power[k]);
     }
   }
 }

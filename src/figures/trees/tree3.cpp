@@ -13,6 +13,18 @@ void tree3() {
   const int p = 5;
   const double a = 0.45;
   double t[p + 1];  // the digits of n, t[1] the least significant
+  // Every node takes its steps and branches from a few fixed numbers, each formed once here
+  // exactly as it would be in place: 0.45^k in extended precision, the unit vector of each
+  // digit's direction, and sqrt(3)/2.
+  ext power[p + 2];
+  for (int k = 1; k <= p + 1; k++) power[k] = pc::pow(ext(a), k);
+  ext cosine[3], sine[3];
+  for (int digit = 0; digit < 3; digit++) {
+    const double f = ext(digit) * 2 * pi / 3;
+    cosine[digit] = pc::cos(ext(f));
+    sine[digit] = pc::sin(ext(f));
+  }
+  const ext half_sqrt3 = pc::sqrt(ext(3.0)) / 2;
   for (int m = 0; m <= p; m++) {
     // The level's bound is formed with pow and compared as a double; 3^m is exact.
     for (int n = 0; n <= std::pow(3.0, m) - 1; n++) {
@@ -26,15 +38,15 @@ void tree3() {
       double x = 0, y = 0;
       int k;
       for (k = 1; k <= m; k++) {
-        const double f = ext(t[k]) * 2 * pi / 3;
-        x = x + pc::cos(ext(f)) * pc::pow(ext(a), k);
-        y = y + pc::sin(ext(f)) * pc::pow(ext(a), k);
+        const int digit = static_cast<int>(t[k]);
+        x = x + cosine[digit] * power[k];
+        y = y + sine[digit] * power[k];
       }
       // Here k = m + 1: branches of length 0.45^(m+1), in the same three directions as the
       // steps, end exactly at the node's three children.
-      f_line(x, y, x + pc::pow(ext(a), k), y);
-      f_line(x, y, x - pc::pow(ext(a), k) * 0.5, y + (pc::sqrt(ext(3.0)) / 2) * pc::pow(ext(a), k));
-      f_line(x, y, x - pc::pow(ext(a), k) * 0.5, y - (pc::sqrt(ext(3.0)) / 2) * pc::pow(ext(a), k));
+      f_line(x, y, x + power[k], y);
+      f_line(x, y, x - power[k] * 0.5, y + half_sqrt3 * power[k]);
+      f_line(x, y, x - power[k] * 0.5, y - half_sqrt3 * power[k]);
     }
   }
 }
