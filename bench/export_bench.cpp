@@ -1,20 +1,25 @@
 // The export tool's --all: every built figure rendered on the headless display and written as a
 // PNG (or an SVG) into a temporary directory, the whole set per iteration. It should stay well
-// under a second for the eighteen figures. Also the encoders alone, on a figure of many points,
-// and a drawing written as an animated GIF.
+// under a second for the eighteen figures; for PNG, x_parts is its time over that of drawing
+// and encoding the figures alone. Also the encoders alone, on a figure of many points, and a
+// drawing written as an animated GIF.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_machine.h"
 #include "export/animate.h"
 #include "export/render.h"
 #include "export/svg.h"
 #include "figures/figures.h"
 #include "image/png.h"
+#include "pc/graphics.h"
+#include "pc/speaker.h"
 
 namespace {
 
@@ -30,6 +35,33 @@ struct TempDir {
   }
 };
 
+using Clock = std::chrono::steady_clock;
+using Milli = std::chrono::duration<double, std::milli>;
+
+// What --all is made of, timed apart for as many rounds: every figure drawn on a bench
+// machine, as its own benchmark draws it, and every figure's screen encoded as a PNG.
+Milli parts(benchmark::IterationCount rounds) {
+  std::vector<pc::Frame> frames;
+  for (const figures::Figure& f : figures::all())
+    if (f.draw) frames.push_back(pc::frame_of(exporter::render(f.draw, 1).screen));
+  bench::Machine machine;
+  pc::seed_random(1);
+  const auto t0 = Clock::now();
+  std::vector<std::uint8_t> bytes;
+  for (benchmark::IterationCount i = 0; i < rounds; ++i) {
+    for (const figures::Figure& f : figures::all()) {
+      if (!f.draw) continue;
+      clearviewport();
+      f.draw();
+    }
+    for (const pc::Frame& frame : frames) {
+      image::encode_png(frame, {1, {}}, &bytes, nullptr);
+      benchmark::DoNotOptimize(bytes.data());
+    }
+  }
+  return Clock::now() - t0;
+}
+
 void export_all(benchmark::State& state, bool svg) {
   TempDir dir;
   if (dir.path.empty()) {
@@ -37,6 +69,7 @@ void export_all(benchmark::State& state, bool svg) {
     return;
   }
   int figures_written = 0;
+  const auto start = Clock::now();
   for (auto _ : state) {
     figures_written = 0;
     for (const figures::Figure& f : figures::all()) {
@@ -57,7 +90,10 @@ void export_all(benchmark::State& state, bool svg) {
       ++figures_written;
     }
   }
+  const Milli all = Clock::now() - start;
   state.counters["figures"] = figures_written;
+  // --all over its parts: drawing and encoding alone.
+  if (!svg && state.iterations() > 0) state.counters["x_parts"] = all / parts(state.iterations());
 }
 
 void BM_export_all_png(benchmark::State& state) { export_all(state, false); }

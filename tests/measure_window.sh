@@ -5,13 +5,17 @@
 #   tests/measure_window.sh BUILD_DIR [RUNS]
 # "Shown" is the first grab of the window that equals the headless display's screen, pixel
 # for pixel; grabs are 10 ms apart, and the Enter is sent by xdotool, whose own start is
-# counted. CPU is the on-CPU time of all the gallery's threads over 5 s.
+# counted. CPU is the on-CPU time of all the gallery's threads over 5 s. Launch to menu is
+# also measured for the yardstick BUILD_DIR/tests/e2e/bare_window, the least SDL2 program
+# that shows the menu, each of the RUNS rounds (default 7) launching it and then the
+# gallery, and their ratio given from the medians.
 set -euo pipefail
 
 build=$(cd "${1:?usage: measure_window.sh BUILD_DIR [RUNS]}" && pwd)
-runs=${2:-5}
+runs=${2:-7}
 prog=$build/vortaniq
 check=$build/tests/e2e/screen_check
+bare=$build/tests/e2e/bare_window
 figures=(17 21 29 16 26)
 
 # The scratch folder $tmp, the processes in $pids killed on exit, start_x and xdt.
@@ -67,7 +71,23 @@ measure() {
   wait "$pid"
 }
 
-for run in $(seq "$runs"); do measure "$run"; done
+# measure_bare: one launch of the yardstick, until the menu is shown.
+measure_bare() {
+  local t0 pid
+  t0=$(now_ms)
+  "$bare" </dev/null >/dev/null 2>"$tmp/err" &
+  pid=$!
+  pids+=("$pid")
+  "$check" match name:bare-window menu >"$tmp/match"
+  echo "bare-launch $(($(awk '{ print $3 }' "$tmp/match") - t0))" >>"$tmp/results"
+  "$check" close name:bare-window
+  wait "$pid"
+}
+
+for run in $(seq "$runs"); do
+  measure_bare
+  measure "$run"
+done
 : >"$tmp/audio"
 # Once more with an audio device that takes sound all the time (SDL's disk driver writes it
 # to a file), for what the audio thread adds while idle.
@@ -76,7 +96,11 @@ awk '/^idle/ { n[$1]++; if (n[$1] == 2) print $2 }' "$tmp/results" >"$tmp/audio"
 
 value() { awk -v k="$1" '$1 == k { print $2 }' "$tmp/results" | head -n "${2:-1000}" | median; }
 echo "window measurements ($runs launches under Xvfb 800 x 600, medians in ms)"
-printf '  launch to menu shown:        %s ms\n' "$(value launch)"
+gallery_launch=$(value launch "$runs")
+bare_launch=$(value bare-launch)
+printf '  launch to menu shown:        %s ms\n' "$gallery_launch"
+printf '  the same for bare_window:    %s ms (the gallery takes %s times as long)\n' \
+  "$bare_launch" "$(awk -v g="$gallery_launch" -v b="$bare_launch" 'BEGIN { printf "%.2f", g / b }')"
 for f in "${figures[@]}"; do
   printf '  Enter to figure %-2s shown:    %s ms\n' "$f" "$(value "figure-$f")"
 done

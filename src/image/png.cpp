@@ -6,7 +6,6 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "image/file.h"
@@ -61,8 +60,9 @@ void on_error(png_structp png, png_const_charp message) {
 void on_warning(png_structp, png_const_charp) {}
 
 // The libpng part, with every buffer prepared by the caller so that a longjmp out of libpng
-// skips no destructor. `row` holds one packed output row; `text` the chunks. The image is
-// w x h colour indices, each written as scale x scale pixels.
+// skips no destructor. `row` has room for one packed output row and then one row of a byte a
+// pixel; `text` the chunks. The image is w x h colour indices, each written as scale x scale
+// pixels.
 bool encode(const std::uint8_t* indices, int w, int h, int stride, int scale, png_colorp palette,
             png_textp text, int ntext, png_bytep row, Sink* sink) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, on_error, on_warning);
@@ -91,15 +91,19 @@ bool encode(const std::uint8_t* indices, int w, int h, int stride, int scale, pn
   png_set_compression_strategy(png, Z_RLE);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, scale > 1 ? PNG_FILTER_UP : PNG_FILTER_NONE);
   png_write_info(png, info);
-  const png_uint_32 bytes = (width + 1) / 2;
+  png_bytep wide = row + (width + 1) / 2;
   for (int y = 0; y < h; ++y) {
-    // Two pixels a byte, the left one in the high nibble.
-    std::memset(row, 0, bytes);
     const std::uint8_t* src = indices + static_cast<std::size_t>(y) * stride;
-    for (png_uint_32 x = 0; x < width; ++x) {
-      const int c = src[x / static_cast<png_uint_32>(scale)] & 15;
-      row[x / 2] |= static_cast<png_byte>(x % 2 ? c : c << 4);
+    const std::uint8_t* px = src;
+    if (scale > 1) {
+      for (int x = 0; x < w; ++x)
+        for (int k = 0; k < scale; ++k) wide[x * scale + k] = src[x];
+      px = wide;
     }
+    // Two pixels a byte, the left one in the high nibble; an odd last pixel alone.
+    for (png_uint_32 i = 0; i < width / 2; ++i)
+      row[i] = static_cast<png_byte>((px[2 * i] & 15) << 4 | (px[2 * i + 1] & 15));
+    if (width % 2) row[width / 2] = static_cast<png_byte>((px[width - 1] & 15) << 4);
     for (int k = 0; k < scale; ++k) png_write_row(png, row);
   }
   png_write_end(png, info);
@@ -174,7 +178,8 @@ bool encode_png(const pc::Frame& frame, const PngOptions& options, std::vector<s
     const pc::Rgb8 c = frame.colors[i];
     palette[i] = {c.r, c.g, c.b};
   }
-  std::vector<png_byte> row((pc::Frame::kWidth * options.scale + 1) / 2);
+  const std::size_t width = std::size_t{pc::Frame::kWidth} * options.scale;
+  std::vector<png_byte> row((width + 1) / 2 + width);
   Sink sink{out, {}};
   if (!encode(frame.pixels.data(), pc::Frame::kWidth, pc::Frame::kHeight, pc::Frame::kWidth,
               options.scale, palette.data(), text.data(), static_cast<int>(text.size()), row.data(),
@@ -192,7 +197,7 @@ bool encode_indexed_png(const std::uint8_t* indices, int w, int h, int stride,
   if (w < 1 || h < 1 || w > 65535 || h > 65535 || stride < w) return false;
   std::array<png_color, 16> palette;
   for (int i = 0; i < 16; ++i) palette[i] = {colors[i].r, colors[i].g, colors[i].b};
-  std::vector<png_byte> row((static_cast<std::size_t>(w) + 1) / 2);
+  std::vector<png_byte> row((static_cast<std::size_t>(w) + 1) / 2 + static_cast<std::size_t>(w));
   Sink sink{out, {}};
   if (!encode(indices, w, h, stride, 1, palette.data(), nullptr, 0, row.data(), &sink)) {
     out->clear();
