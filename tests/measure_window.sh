@@ -5,10 +5,10 @@
 #   tests/measure_window.sh BUILD_DIR [RUNS]
 # "Shown" is the first grab of the window that equals the headless display's screen, pixel
 # for pixel; grabs are 10 ms apart, and the Enter is sent by xdotool, whose own start is
-# counted. CPU is the on-CPU time of all the gallery's threads over 5 s. Launch to menu is
-# also measured for the yardstick BUILD_DIR/tests/e2e/bare_window, the least SDL2 program
-# that shows the menu, each of the RUNS rounds (default 7) launching it and then the
-# gallery, and their ratio given from the medians.
+# counted. CPU is the on-CPU time of all the gallery's threads over 5 s, from 1 s into the
+# wait. Launch to menu is also measured for the yardstick BUILD_DIR/tests/e2e/bare_window,
+# the least SDL2 program that shows the menu, each of the RUNS rounds (default 7) launching
+# it and then the gallery, and their ratio given from the medians.
 set -euo pipefail
 
 build=$(cd "${1:?usage: measure_window.sh BUILD_DIR [RUNS]}" && pwd)
@@ -26,8 +26,11 @@ start_x 800x600 || { echo "Xvfb did not start" >&2; exit 1; }
 now_ms() { date +%s%3N; }
 # The on-CPU nanoseconds of all threads of a process.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
+# The threads summed are those alive at each reading: the first comes 1 s after the wait
+# began, when the start-up's audio thread has ended.
 idle_percent() {
   local a b
+  sleep 1
   a=$(cpu_ns "$1")
   sleep 5
   b=$(cpu_ns "$1")

@@ -1,6 +1,10 @@
 // The window display through SDL2. What it decides (sizes, keys, the tone, names, pixels) is in
 // logic.h; this file carries it out: one window, one renderer, one streaming texture of the
 // screen, text input, and an audio device playing the speaker's tone when one can be opened.
+//
+// Start-up shows the menu as soon as a window and renderer exist: the audio device is opened
+// on a thread of its own, which can take a tenth of a second (and as long again to give up
+// where there is no sound card), and the first frame presented is the gallery's own.
 #include "display/window/window.h"
 
 #include <SDL.h>
@@ -16,7 +20,9 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/window/logic.h"
@@ -39,6 +45,7 @@ bool env_set(const char* name) {
 
 // Standard error sent to /dev/null for its lifetime. Opening audio without a sound card makes
 // ALSA print its configuration errors there, and a missing sound card is no error of ours.
+// It holds for the whole process, for the moments the audio device takes to open.
 class QuietStderr {
  public:
   QuietStderr() {
@@ -80,6 +87,7 @@ class Window final : public pc::Display {
 
  private:
   bool open_video();
+  // On audio_thread_: opens the device and hands it to tone(), or gives up quietly.
   void open_audio();
   bool make_texture();
   // Handles one event; true when it queued a key or, when the window is closed, an exit
@@ -96,7 +104,10 @@ class Window final : public pc::Display {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  SDL_AudioDeviceID audio_ = 0;
+  std::thread audio_thread_;
+  std::mutex audio_mutex_;       // guards audio_ and pending_hz_ across the two threads
+  SDL_AudioDeviceID audio_ = 0;  // 0 until the audio thread has opened the device
+  int pending_hz_ = 0;           // the tone asked for before the device was open
   window::ToneGenerator tone_{48000};
   std::vector<std::uint32_t> argb_;  // what the texture holds
   pc::Frame shown_;                  // the frame last presented, for screenshots
@@ -122,7 +133,6 @@ bool Window::start() {
     SDL_Quit();
     return false;
   }
-  open_audio();
   SDL_StartTextInput();
   fill_ = false;
   have_shown_ = false;
@@ -130,7 +140,9 @@ bool Window::start() {
   speed_ = pc::Speed::instant;
   std::fill(argb_.begin(), argb_.end(), 0xFF000000u);
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), kW * 4);
-  render();
+  // Nothing is presented until the gallery presents its first screen.
+  pending_hz_ = 0;
+  audio_thread_ = std::thread(&Window::open_audio, this);
   return true;
 }
 
@@ -177,6 +189,8 @@ bool Window::make_texture() {
 
 void Window::open_audio() {
   const QuietStderr quiet;
+  // Only this thread starts or ends the audio subsystem while the window is open; stop()
+  // waits for it before SDL_Quit.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{}, have{};
   want.freq = 48000;
@@ -186,12 +200,17 @@ void Window::open_audio() {
   want.callback = &Window::audio_callback;
   want.userdata = this;
   // Any rate will do (the wave is made for it); SDL converts format and channels.
-  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (audio_ == 0) {
+  const SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
+  // The device is paused until here, so its callback does not yet read tone_.
+  const std::lock_guard lock(audio_mutex_);
   tone_ = window::ToneGenerator(have.freq);
+  tone_.set(pending_hz_);
+  audio_ = device;
   SDL_PauseAudioDevice(audio_, 0);
 }
 
@@ -202,6 +221,7 @@ void Window::audio_callback(void* self, Uint8* stream, int len) {
 
 void Window::stop() {
   if (!window_) return;
+  if (audio_thread_.joinable()) audio_thread_.join();
   if (audio_) SDL_CloseAudioDevice(audio_);
   audio_ = 0;
   SDL_StopTextInput();
@@ -272,7 +292,7 @@ void Window::wait(pc::Keyboard& kb, int timeout_ms) {
     } else if (slice < 0) {
       SDL_Delay(10);  // SDL_WaitEvent failed: do not spin on the error
     }
-    if (dirty_) render();
+    if (dirty_ && have_shown_) render();
     if (queued) return;
     now = now_ms();
     if (timeout_ms >= 0 && now - start >= static_cast<std::uint64_t>(timeout_ms)) return;
@@ -399,7 +419,11 @@ void Window::set_title(const std::string& title, std::uint64_t until_ms) {
 }
 
 void Window::tone(int hz) {
-  if (!audio_) return;
+  const std::lock_guard lock(audio_mutex_);
+  if (!audio_) {
+    pending_hz_ = hz;  // the audio thread starts it, if it opens a device
+    return;
+  }
   SDL_LockAudioDevice(audio_);
   tone_.set(hz);
   SDL_UnlockAudioDevice(audio_);
