@@ -19,7 +19,7 @@
 #include "figures/figures.h"
 #include "image/png.h"
 #include "pc/graphics.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 
 namespace {
 

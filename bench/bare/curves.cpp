@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "canvas.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 
 namespace bare {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "canvas.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 
 namespace bare {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "display/headless.h"
+#include "display/headless/headless.h"
 #include "drawing/grafica.h"
 #include "gallery/gallery.h"
 #include "pc/graphics.h"
@@ -22,11 +22,9 @@ namespace {
 constexpr int kW = pc::Screen::kWidth, kH = pc::Screen::kHeight;
 
 std::vector<std::uint32_t> menu_argb() {
-  pc::Headless headless;
-  pc::Machine m;
-  pc::MachineScope scope(m);
-  m.displays = {&headless};
-  m.text_console = &headless;
+  display::Headless headless;
+  pc::Machine m({.displays = {&headless}, .text_input = &headless});
+  pc::Current current(m);
   grafica();
   grafica_palette(0, 0);
   init_f();

@@ -9,7 +9,7 @@
 #include "canvas.h"
 #include "drawing/grafica.h"
 #include "figures/figures.h"
-#include "pc/speaker.h"
+#include "pc/random.h"
 #include "session.h"
 
 namespace {
