@@ -9,28 +9,32 @@
 namespace drawing {
 namespace {
 
-int map(double v, double scale, double offset, const char* axis) {
+// The fault of a point that cannot be mapped, apart from the map itself: building its message
+// inline would cost every point the stack frame and register saves it needs.
+[[noreturn, gnu::cold, gnu::noinline]] void unmappable(double v, double scale, double offset,
+                                                       const char* axis) {
   const pc::Mapped m = pc::map_axis(v, scale, offset);
-  if (!m.ok) {
-    throw pc::FloatingPointFault(std::string("floating-point error: the ") + axis + " coordinate " +
-                                 std::to_string(static_cast<double>(m.value)) +
-                                 " cannot be mapped to a pixel");
-  }
-  return m.pixel;
+  throw pc::FloatingPointFault(std::string("floating-point error: the ") + axis + " coordinate " +
+                               std::to_string(static_cast<double>(m.value)) +
+                               " cannot be mapped to a pixel");
 }
+
+inline int map(double v, double scale, double offset, const char* axis) {
+  int pixel;
+  if (!pc::map_pixel(v, scale, offset, pixel)) [[unlikely]]
+    unmappable(v, scale, offset, axis);
+  return pixel;
+}
+
+inline int col(const pc::World& w, double x) { return map(x, w.lx, w.ax, "x"); }
+inline int row(const pc::World& w, double y) { return map(y, w.ly, w.ay, "y"); }
 
 }  // namespace
 
 pc::World& world() { return pc::machine().world; }
 
-int map_x(double x) {
-  const pc::World& w = world();
-  return map(x, w.lx, w.ax, "x");
-}
-int map_y(double y) {
-  const pc::World& w = world();
-  return map(y, w.ly, w.ay, "y");
-}
+int map_x(double x) { return col(world(), x); }
+int map_y(double y) { return row(world(), y); }
 
 Recorder* set_recorder(Recorder* r) {
   Recorder* before = world().recorder;
@@ -52,14 +56,15 @@ void f_window(double kx0, double ky0, double kx1, double ky1) {
 }
 
 void f_putpixel(double kx0, double ky0, int color) {
-  if (pc::Recorder* r = drawing::world().recorder) r->putpixel(kx0, ky0, color);
-  putpixel(drawing::map_x(kx0), drawing::map_y(ky0), color);
+  const pc::World& w = drawing::world();
+  if (w.recorder) w.recorder->putpixel(kx0, ky0, color);
+  putpixel(drawing::col(w, kx0), drawing::row(w, ky0), color);
 }
 
 void f_line(double kx0, double ky0, double kx1, double ky1) {
   pc::World& w = drawing::world();
   if (w.recorder) w.recorder->line(kx0, ky0, kx1, ky1, getcolor());
-  line(drawing::map_x(kx0), drawing::map_y(ky0), drawing::map_x(kx1), drawing::map_y(ky1));
+  line(drawing::col(w, kx0), drawing::row(w, ky0), drawing::col(w, kx1), drawing::row(w, ky1));
   w.xto = kx1;
   w.yto = ky1;
 }
@@ -67,7 +72,7 @@ void f_line(double kx0, double ky0, double kx1, double ky1) {
 void f_lineto(double kx0, double ky0) {
   pc::World& w = drawing::world();
   if (w.recorder) w.recorder->lineto(w.xto, w.yto, kx0, ky0, getcolor());
-  line(drawing::map_x(w.xto), drawing::map_y(w.yto), drawing::map_x(kx0), drawing::map_y(ky0));
+  line(drawing::col(w, w.xto), drawing::row(w, w.yto), drawing::col(w, kx0), drawing::row(w, ky0));
   w.xto = kx0;
   w.yto = ky0;
 }

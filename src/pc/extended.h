@@ -56,11 +56,24 @@ inline ext fabs(ext x) { return std::fabs(x); }
 inline bool isfinite(ext x) { return std::isfinite(x); }
 inline bool isnan(ext x) { return std::isnan(x); }
 
+// Truncation toward zero of |v| < 2^63, two exact ways. The conversion the compiler writes
+// sets the x87's rounding mode to truncation and back around every value (fnstcw, fldcw,
+// fistp, fldcw), and each change of the control word stalls the floating-point unit. fisttp
+// truncates whatever the mode, and every x86 processor with SSE3 has it: that is chosen once,
+// at start (until then, and where it is missing, the conversion).
+inline std::int64_t truncate_by_conversion(ext v) { return static_cast<std::int64_t>(v); }
+inline std::int64_t truncate_by_fisttp(ext v) {
+  std::int64_t t;
+  __asm__("fisttpll %0" : "=m"(t) : "t"(v) : "st");
+  return t;
+}
+inline const bool has_fisttp = (__builtin_cpu_init(), __builtin_cpu_supports("sse3"));
+
 // The value truncated toward zero, or nothing when it cannot be held by a 64-bit integer
 // (infinite, NaN, or of magnitude 2^63 or more).
 inline std::optional<std::int64_t> truncate_to_int64(ext v) {
   if (!(std::fabs(v) < 0x1p63L)) return std::nullopt;
-  return static_cast<std::int64_t>(v);
+  return has_fisttp ? truncate_by_fisttp(v) : truncate_by_conversion(v);
 }
 
 // The x87 register image: the sign and 15-bit biased exponent, and the 64-bit significand

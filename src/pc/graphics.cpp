@@ -40,7 +40,7 @@ int fill_index() {
 // Bresenham from (x1, y1) to (x2, y2), both ends included; returns how many of its pixels
 // were on the screen. The walk is at most 2^16 steps (coordinates are 16-bit), and a line
 // wholly off one side of the screen is skipped.
-int raster_line(int x1, int y1, int x2, int y2, int color) {
+int raster_line(Screen& screen, int x1, int y1, int x2, int y2, int color) {
   if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= Screen::kWidth && x2 >= Screen::kWidth) ||
       (y1 >= Screen::kHeight && y2 >= Screen::kHeight))
     return 0;
@@ -49,7 +49,10 @@ int raster_line(int x1, int y1, int x2, int y2, int color) {
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
   for (;;) {
-    drawn += plot(x1, y1, color);
+    if (Screen::inside(x1, y1)) {
+      screen.set(x1, y1, static_cast<std::uint8_t>(color & 15));
+      ++drawn;
+    }
     if (x1 == x2 && y1 == y2) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {
@@ -176,9 +179,10 @@ void putpixel(int x, int y, int color) {
 }
 
 void line(int x1, int y1, int x2, int y2) {
-  const int drawn = raster_line(i16(x1), i16(y1), i16(x2), i16(y2), M().gfx.color);
-  M().changed();
-  M().charge(pc::Op::line, static_cast<std::uint64_t>(drawn));
+  pc::Machine& m = M();
+  const int drawn = raster_line(m.screen, i16(x1), i16(y1), i16(x2), i16(y2), m.gfx.color);
+  m.changed();
+  m.charge(pc::Op::line, static_cast<std::uint64_t>(drawn));
 }
 
 void setcolor(int color) { M().gfx.color = color & 15; }
@@ -270,7 +274,7 @@ void pieslice(int x, int y, int stangle, int endangle, int radius) {
     for (int a : {stangle, endangle}) {
       const int ex = x + static_cast<int>(std::lround(radius * std::cos(a * pi / 180)));
       const int ey = y - static_cast<int>(std::lround(radius * std::sin(a * pi / 180)));
-      raster_line(x, y, ex, ey, m.gfx.color);
+      raster_line(m.screen, x, y, ex, ey, m.gfx.color);
     }
   }
   m.changed();

@@ -4,6 +4,7 @@
 // and its calls (f_window, f_line, ...).
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "pc/extended.h"
 
@@ -38,6 +39,15 @@ struct World {
 // pixel (640, 480): lx = 640 / (kx1 - kx0), ax = kx0 * lx, likewise for y. A window of zero
 // width or height has no map: false, and w is left alone.
 bool set_window(World& w, double kx0, double ky0, double kx1, double ky1);
+
+// The pixel of one axis: map_axis(v, scale, offset).pixel, false where that is not ok. For
+// the drawing calls, which need nothing more.
+inline bool map_pixel(double v, double scale, double offset, int& pixel) {
+  const std::optional<std::int64_t> t = truncate_to_int64(ext(v) * scale - offset);
+  if (!t) return false;
+  pixel = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(*t)));
+  return true;
+}
 
 // The one world-to-pixel map, for one axis: T(v * scale - offset), the product and difference
 // taken in extended precision and T truncating toward zero. `ok` is false when the value

@@ -4,6 +4,7 @@
 // same tables hold for the long double of x86 and for the portable class.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -165,6 +166,39 @@ TEST(Extended, TruncatesTowardZeroUpTo2To63) {
   for (const Trunc& c : cases)
     EXPECT_EQ(pc::truncate_to_int64(c.value), c.want) << show(pc::bits_of(c.value));
 }
+
+#ifdef VORTANIQ_EXT_IS_LONG_DOUBLE
+// On the x87, truncation by each of its ways under every rounding mode: the mode must neither
+// change the result nor be left changed.
+TEST(Extended, TruncatesWhateverTheX87RoundingMode) {
+  struct Case {
+    long double v;
+    std::int64_t t;
+  };
+  const Case cases[] = {{2.5L, 2},
+                        {-2.5L, -2},
+                        {0.7L, 0},
+                        {-0.7L, 0},
+                        {3 - 0x1p-62L, 2},
+                        {-3 - 0x1p-62L, -3},
+                        {1e18L + 0.5L, 1000000000000000000},
+                        {-(0x1p63L - 1), -0x7FFFFFFFFFFFFFFF},
+                        {0x1p63L - 0.5L, 0x7FFFFFFFFFFFFFFF}};
+  for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (const Case& c : cases) {
+      volatile long double v = c.v;  // not folded at compile time, in the default mode
+      EXPECT_EQ(pc::truncate_to_int64(v), c.t) << static_cast<double>(c.v) << ", mode " << mode;
+      EXPECT_EQ(pc::truncate_by_conversion(v), c.t) << static_cast<double>(c.v);
+      if (pc::has_fisttp) {
+        EXPECT_EQ(pc::truncate_by_fisttp(v), c.t) << static_cast<double>(c.v);
+      }
+    }
+    EXPECT_EQ(std::fegetround(), mode);
+  }
+  std::fesetround(FE_TONEAREST);
+}
+#endif
 
 TEST(Extended, LongDoubleOnlyWhereItIsTheX87Format) {
   // Where long double has another significand (a 113-bit quad, or a plain double) the type must

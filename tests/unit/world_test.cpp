@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 
 #include "drawing/call_log.h"
 #include "drawing/world.h"
 #include "pc/machine.h"
+#include "pc/world.h"
 #include "session.h"
 
 namespace {
@@ -46,6 +48,37 @@ INSTANTIATE_TEST_SUITE_P(Values, Truncation,
                                            MapCase{640.0, 640}, MapCase{65536 + 100.7, 100},
                                            MapCase{40000, 40000 - 65536}, MapCase{-65536 - 3.5, -3},
                                            MapCase{32768, -32768}));
+
+// The drawing calls' map of a pixel and the full map agree, on the faults too.
+TEST(Truncate, MapPixelIsTheFullMapsPixel) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double v, scale, offset;
+  };
+  const Case cases[] = {{-1.125, 640 / 2.4, -1.2 * (640 / 2.4)},
+                        {65536 + 100.7, 1, 0},
+                        {40000, 1, 0},
+                        {-0.7, 1, 0},
+                        {0x1p63 - 1024, 1, 0},
+                        {0x1p63, 1, 0},
+                        {-0x1p63, 1, 0},
+                        {1e300, 1e10, 0},
+                        {inf, 1, 0},
+                        {std::nan(""), 1, 0},
+                        {5, 0, -inf}};
+  for (const Case& c : cases) {
+    const pc::Mapped full = pc::map_axis(c.v, c.scale, c.offset);
+    int pixel = 12345;
+    EXPECT_EQ(pc::map_pixel(c.v, c.scale, c.offset, pixel), full.ok) << c.v;
+    if (full.ok) {
+      EXPECT_EQ(pixel, full.pixel) << c.v;
+    }
+  }
+  int pixel = 0;
+  ASSERT_TRUE(pc::map_pixel(0x1p63 - 1024, 1, 0, pixel));
+  EXPECT_EQ(pixel, -1024);
+  EXPECT_EQ(pc::map_axis(-1.125, 640 / 2.4, -1.2 * (640 / 2.4)).pixel, 19);
+}
 
 TEST(WorldWindow, PointsWrapBeforeClipping) {
   test::Session s;
