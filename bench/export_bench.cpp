@@ -69,15 +69,17 @@ void export_all(benchmark::State& state, bool svg) {
     return;
   }
   int figures_written = 0;
-  const auto start = Clock::now();
+  Milli all{0};
   for (auto _ : state) {
+    const auto start = Clock::now();
     figures_written = 0;
     for (const figures::Figure& f : figures::all()) {
       if (!f.draw) continue;
       char name[64];
       std::snprintf(name, sizeof name, "%02d-%s.%s", f.number, f.routine, svg ? "svg" : "png");
       const std::string path = (dir.path / name).string();
-      const exporter::Rendering r = exporter::render(f.draw, 1);
+      const exporter::Rendering r =
+          exporter::render(f.draw, 1, exporter::Palette::standard, nullptr, svg);
       const exporter::Facts facts = exporter::describe(f, exporter::Palette::standard, 1);
       std::string error;
       const bool ok =
@@ -89,8 +91,15 @@ void export_all(benchmark::State& state, bool svg) {
       }
       ++figures_written;
     }
+    all += Clock::now() - start;
+    // Each round writes new files, as --all into a new folder does: replacing a file by
+    // renaming onto it costs more on some file systems (ext4 starts writing the new one out).
+    state.PauseTiming();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path, ec))
+      std::filesystem::remove(entry.path(), ec);
+    state.ResumeTiming();
   }
-  const Milli all = Clock::now() - start;
   state.counters["figures"] = figures_written;
   // --all over its parts: drawing and encoding alone.
   if (!svg && state.iterations() > 0) state.counters["x_parts"] = all / parts(state.iterations());

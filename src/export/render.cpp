@@ -1,5 +1,7 @@
 #include "export/render.h"
 
+#include <optional>
+
 #include "display/headless/headless.h"
 #include "drawing/grafica.h"
 #include "pc/graphics.h"
@@ -25,7 +27,8 @@ std::optional<Palette> parse_palette(std::string_view name) {
   return std::nullopt;
 }
 
-Rendering render(void (*draw)(), unsigned seed, Palette palette, const Watch* watch) {
+Rendering render(void (*draw)(), unsigned seed, Palette palette, const Watch* watch,
+                 bool record_calls) {
   display::Headless display;
   pc::Machine machine({.displays = {&display},
                        .seed = seed,
@@ -54,14 +57,15 @@ Rendering render(void (*draw)(), unsigned seed, Palette palette, const Watch* wa
     }
   }
   {
-    drawing::CallLog log;
+    std::optional<drawing::CallLog> log;
+    if (record_calls) log.emplace();
     try {
       draw();
     } catch (...) {
       closegraph();
       throw;
     }
-    out.calls = std::move(log.calls);
+    if (log) out.calls = std::move(log->calls);
   }
   out.screen = machine.screen;
   if (watch) {

@@ -48,9 +48,10 @@ struct Watch {
 // Runs `draw` (not null) as described above, under `palette`, with the generator seeded by
 // `seed`, on a machine of its own, watched when `watch` is not null: the machine that is
 // current before is current again afterwards, its world map and pen untouched. What the
-// routine throws (pc::FloatingPointFault) passes through.
+// routine throws (pc::FloatingPointFault) passes through. Without `record_calls` the calls
+// are left empty (a PNG needs only the screen, and drawing goes faster unobserved).
 Rendering render(void (*draw)(), unsigned seed, Palette palette = Palette::standard,
-                 const Watch* watch = nullptr);
+                 const Watch* watch = nullptr, bool record_calls = true);
 
 using Facts = std::vector<std::pair<std::string, std::string>>;
 

@@ -310,7 +310,7 @@ void export_figure(const figures::Figure& f, const std::string& path, Format for
   if (format == Format::gif) return export_animation(f, path, o, seed);
   exporter::Rendering r;
   try {
-    r = exporter::render(f.draw, seed, o.palette);
+    r = exporter::render(f.draw, seed, o.palette, nullptr, format == Format::svg);
   } catch (const pc::FloatingPointFault& e) {
     throw Failure{"figure " + name_of(f) + ": " + e.what()};
   }
