@@ -660,6 +660,21 @@ TEST(Render, DrawsOnAFreshMachineAndRecordsTheCalls) {
   EXPECT_EQ(r.screen.at(50, 60), 10);
 }
 
+TEST(Render, WithoutRecordingDrawsTheSameAndKeepsNoCalls) {
+  test::Session s;
+  for (const char* routine : {"mira", "pythtd"}) {
+    const figures::Figure* f = figures::find(routine);
+    ASSERT_TRUE(f);
+    const exporter::Rendering recorded = exporter::render(f->draw, 9);
+    const exporter::Rendering plain =
+        exporter::render(f->draw, 9, exporter::Palette::standard, nullptr, false);
+    EXPECT_FALSE(recorded.calls.empty()) << routine;
+    EXPECT_TRUE(plain.calls.empty()) << routine;
+    EXPECT_EQ(plain.screen.pixels, recorded.screen.pixels) << routine;
+    EXPECT_EQ(plain.screen.reg, recorded.screen.reg) << routine;
+  }
+}
+
 TEST(Render, StartsFromTheMapAndPenOfProgramStart) {
   test::Session s;
   drawing::world().lx = drawing::world().ly = 10;
