@@ -314,6 +314,26 @@ TEST_P(PngScale, EachPixelBecomesASquare) {
 
 INSTANTIATE_TEST_SUITE_P(Factors, PngScale, ::testing::Values(1, 3, 8));
 
+// A part of a picture, as the terminal sends one: widths odd and even, rows of a longer stride.
+TEST(PngWriter, IndexedPartsOfAnyWidth) {
+  std::vector<std::uint8_t> source(7 * 4);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 5 % 16);
+  std::array<pc::Rgb8, 16> colors{};
+  for (int i = 0; i < 16; ++i) colors[i] = {static_cast<std::uint8_t>(i * 16), 0, 0};
+  for (const int w : {1, 2, 5, 6}) {
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(image::encode_indexed_png(source.data() + 1, w, 3, 7, colors, &bytes)) << w;
+    const Decoded d = decode(bytes);
+    ASSERT_EQ(d.width, static_cast<png_uint_32>(w));
+    ASSERT_EQ(d.height, 3u);
+    ASSERT_EQ(d.pixels.size(), static_cast<std::size_t>(w) * 3);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < w; ++x)
+        EXPECT_EQ(d.pixels[static_cast<std::size_t>(y) * w + x], source[y * 7 + 1 + x])
+            << "width " << w << " at (" << x << ", " << y << ")";
+  }
+}
+
 TEST(PngWriter, CarriesTheTextInOrder) {
   const image::PngOptions options{
       1, {{"Title", "Koch Curve"}, {"Figure", "17"}, {"Comment", "a & b"}, {"Empty", ""}}};
