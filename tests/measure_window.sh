@@ -16,6 +16,7 @@ runs=${2:-7}
 prog=$build/vortaniq
 check=$build/tests/e2e/screen_check
 bare=$build/tests/e2e/bare_window
+for p in "$prog" "$check" "$bare"; do [[ -x $p ]] || { echo "measure: $p is not built" >&2; exit 1; }; done
 figures=(17 21 29 16 26)
 
 # The scratch folder $tmp, the processes in $pids killed on exit, start_x and xdt.
