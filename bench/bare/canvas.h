@@ -1,5 +1,5 @@
-// The bare reference loops: each figure's own expressions, in x87 extended precision where the
-// figure takes them so, drawing into a plain array of colour indices with nothing between the
+// The bare reference loops: each figure's own expressions, in the extended precision (ext) where
+// the figure takes them so, drawing into a plain array of colour indices with nothing between the
 // arithmetic and the pixels: no machine, no recorder, no fault checks, no screen generation.
 // A figure's bare loop sets exactly the pixels the gallery's screen shows after the figure (a
 // unit test holds every loop to it), so a figure's time over its bare loop's is what the
@@ -10,25 +10,9 @@
 #include <cstdlib>
 #include <span>
 
+#include "pc/extended.h"
+
 namespace bare {
-
-using X = long double;
-
-// T(p) as the world window takes it: truncation toward zero to 64 bits. The processor's
-// fisttp truncates whatever the rounding mode; where it is missing, the plain conversion.
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-inline const bool kFisttp = (__builtin_cpu_init(), __builtin_cpu_supports("sse3"));
-inline std::int64_t truncate(X p) {
-  if (kFisttp) {
-    std::int64_t n;
-    __asm__("fisttpll %0" : "=m"(n) : "t"(p) : "st");
-    return n;
-  }
-  return static_cast<std::int64_t>(p);
-}
-#else
-inline std::int64_t truncate(X p) { return static_cast<std::int64_t>(p); }
-#endif
 
 struct Canvas {
   static constexpr int kWidth = 640, kHeight = 480;
@@ -54,10 +38,10 @@ struct Canvas {
   void lineto(double x, double y) { line(xto, yto, x, y); }
 
  private:
-  // The low 16 bits of the truncated product, taken as signed.
+  // The low 16 bits of the product truncated toward zero, taken as signed.
   static int map(double v, double scale, double offset) {
-    return static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(static_cast<std::uint64_t>(truncate(X(v) * scale - X(offset)))));
+    const std::int64_t t = pc::truncate_to_int64(ext(v) * scale - offset).value_or(0);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(t)));
   }
   int col(double x) const { return map(x, lx, ax); }
   int row(double y) const { return map(y, ly, ay); }

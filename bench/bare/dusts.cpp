@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "canvas.h"
+#include "pc/extended.h"
 #include "pc/random.h"
 
 namespace bare {
@@ -11,23 +12,23 @@ void dust(Canvas& cv) {
   double r1, a, b, r2, c, d, x, y, z, rnd;
   cv.window(-1.1, -0.4, 1.1, 1);
   r1 = 0.6;
-  a = std::cos(theta) * X(r1);
-  b = std::sin(theta) * X(r1);
+  a = std::cos(theta) * ext(r1);
+  b = std::sin(theta) * ext(r1);
   r2 = 0.6;
-  c = std::cos(theta) * X(r2);
-  d = std::sin(theta) * -X(r2);
+  c = std::cos(theta) * ext(r2);
+  d = std::sin(theta) * -ext(r2);
   x = a;
   y = b;
   for (int k = 0; k <= 9000; k++) {
     rnd = random(100);
     if (rnd < 50.0f) {
       z = x;
-      x = X(a) * x - X(b) * y;
-      y = X(b) * z + X(a) * y;
+      x = ext(a) * x - ext(b) * y;
+      y = ext(b) * z + ext(a) * y;
     } else {
       z = x;
-      x = X(c) * x - X(d) * y;
-      y = X(d) * z + X(c) * y - d;
+      x = ext(c) * x - ext(d) * y;
+      y = ext(d) * z + ext(c) * y - d;
     }
     cv.line(x, y, x, y);
   }
@@ -73,13 +74,13 @@ void dustb(Canvas& cv) {
   }
 }
 
-void sier(Canvas& c) {
+void sier(Canvas& cv) {
   const double pi = 3.141592653589793;
   const int p = 5;
   double t[p];
   double a, x, y, u1, u2, v1, v2;
   int n1;
-  c.window(-2.6, -2.4, 2.6, 1.5);
+  cv.window(-2.6, -2.4, 2.6, 1.5);
   a = std::sqrt(3.0);
   for (int m = 0; m <= p; m++) {
     for (int n = 0; n <= std::pow(3.0, m) - 1; n++) {
@@ -91,16 +92,16 @@ void sier(Canvas& c) {
       x = 0;
       y = 0;
       for (int k = 0; k <= m - 1; k++) {
-        x = X(x) + std::cos(static_cast<double>((t[k] * 4 + 1) * X(pi) / 6)) / std::pow(2.0, k);
-        y = X(y) + std::sin(static_cast<double>((t[k] * 4 + 1) * X(pi) / 6)) / std::pow(2.0, k);
+        x = ext(x) + std::cos(static_cast<double>((t[k] * 4 + 1) * ext(pi) / 6)) / std::pow(2.0, k);
+        y = ext(y) + std::sin(static_cast<double>((t[k] * 4 + 1) * ext(pi) / 6)) / std::pow(2.0, k);
       }
-      u1 = X(x) + a / std::pow(2.0, m + 1);
-      u2 = X(x) - a / std::pow(2.0, m + 1);
-      v1 = X(y) - 1 / std::pow(2.0, m + 1);
-      v2 = X(y) + 1 / std::pow(2.0, m);
-      c.line(u1, v1, x, v2);
-      c.lineto(u2, v1);
-      c.lineto(u1, v1);
+      u1 = ext(x) + a / std::pow(2.0, m + 1);
+      u2 = ext(x) - a / std::pow(2.0, m + 1);
+      v1 = ext(y) - 1 / std::pow(2.0, m + 1);
+      v2 = ext(y) + 1 / std::pow(2.0, m);
+      cv.line(u1, v1, x, v2);
+      cv.lineto(u2, v1);
+      cv.lineto(u1, v1);
     }
   }
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "canvas.h"
+#include "pc/extended.h"
 
 namespace bare {
 
@@ -14,18 +15,18 @@ void cloud2(Canvas& cv) {
   x = 4.0f;
   y = 1;
   if (x > 0)
-    w = X(a) * x;
+    w = ext(a) * x;
   else
-    w = X(b) * x;
+    w = ext(b) * x;
   for (int n = 0; n <= 9000; n++) {
     cv.line(y, x, y, x);
     z = x;
-    x = X(c) * y + w;
+    x = ext(c) * y + w;
     if (x > 0)
-      w = X(a) * x;
+      w = ext(a) * x;
     else
-      w = X(b) * x;
-    y = X(w) - z;
+      w = ext(b) * x;
+    y = ext(w) - z;
   }
 }
 
@@ -35,17 +36,17 @@ void mira(Canvas& cv) {
   a = 0.7;
   b = 0.9998;
   p = 12000.0f;
-  c = 2.0f - 2.0f * X(a);
+  c = 2.0f - 2.0f * ext(a);
   x = 0;
   y = 12.1;
-  w = X(c) * x * x / (1 + X(x) * x) + X(a) * x;
+  w = ext(c) * x * x / (1 + ext(x) * x) + ext(a) * x;
   for (int n = 0; n <= p; n++) {
     if (n > 100) cv.line(x, y, x, y);
     z = x;
-    x = X(b) * y + w;
-    u = X(x) * x;
-    w = X(c) * u / (1 + X(u)) + X(a) * x;
-    y = X(w) - z;
+    x = ext(b) * y + w;
+    u = ext(x) * x;
+    w = ext(c) * u / (1 + ext(u)) + ext(a) * x;
+    y = ext(w) - z;
   }
 }
 
@@ -57,43 +58,43 @@ namespace {
   x = a;
   y = b;
   for (int k = 1; k <= limit; k++) {
-    u = X(x) * x;
-    v = X(y) * y;
-    w = 2.0f * X(y) * x;
-    x = X(u) - v + a;
-    y = X(w) + b;
-    if (X(u) + v > 16.0f) return false;
+    u = ext(x) * x;
+    v = ext(y) * y;
+    w = 2.0f * ext(y) * x;
+    x = ext(u) - v + a;
+    y = ext(w) + b;
+    if (ext(u) + v > 16.0f) return false;
   }
   return true;
 }
 
 }  // namespace
 
-void mandel(Canvas& c) {
+void mandel(Canvas& cv) {
   double n1, n2, i, j, a, b, u, v;
   bool inside;
-  c.window(-2.2, -1.4, 1.1, 1.4);
+  cv.window(-2.2, -1.4, 1.1, 1.4);
   n1 = 160.0f;
   n2 = 100.0f;
   for (i = -n1; i <= n1; i++) {
-    a = (X(1.65) * i) / n1 + (-0.55);
+    a = (ext(1.65) * i) / n1 + (-0.55);
     for (j = 0; j <= n2; j++) {
-      b = (X(1.4) * j) / n2;
-      u = 4.0f * (X(a) * a + X(b) * b);
-      inside = X(u) + 8.0f * X(a) + 15.0 / 4 < 0;
+      b = (ext(1.4) * j) / n2;
+      u = 4.0f * (ext(a) * a + ext(b) * b);
+      inside = ext(u) + 8.0f * ext(a) + 15.0 / 4 < 0;
       if (!inside) {
-        v = X(u) - 2.0f * X(a) + 1.0 / 4;
-        inside = X(v) - std::sqrt(v) + 2.0f * X(a) - 1.0 / 2 < 0;
+        v = ext(u) - 2.0f * ext(a) + 1.0 / 4;
+        inside = ext(v) - std::sqrt(v) + 2.0f * ext(a) - 1.0 / 2 < 0;
       }
       if (inside || bounded(a, b, 50)) {
-        c.putpixel(a, b, 10);
-        c.putpixel(a, -b, 10);
+        cv.putpixel(a, b, 10);
+        cv.putpixel(a, -b, 10);
       }
     }
   }
 }
 
-void juliab(Canvas& c) {
+void juliab(Canvas& cv) {
   const int p = 12;
   double x1[p + 1], y1[p + 1], x2[p + 1], y2[p + 1];
   double a, b, a1, b1, r1, x, y, r, t, m, s;
@@ -108,10 +109,10 @@ void juliab(Canvas& c) {
     y1[j] = std::sqrt(r - t);
     if (y < b) y1[j] = -y1[j];
     y2[j] = -y1[j];
-    c.putpixel(x1[j], y1[j], 10);
-    c.putpixel(x2[j], y2[j], 10);
+    cv.putpixel(x1[j], y1[j], 10);
+    cv.putpixel(x2[j], y2[j], 10);
   };
-  c.window(-2.0, -1.5, 2.0f, 1.5f);
+  cv.window(-2.0, -1.5, 2.0f, 1.5f);
   a = 0.25f;
   b = 0.25f;
   a1 = (0.25f - a) / 2.0f;
@@ -120,7 +121,7 @@ void juliab(Canvas& c) {
   x1[0] = std::sqrt(r1 + a1) + 0.5f;
   y1[0] = std::sqrt(r1 - a1);
   if (b > 0) y1[0] = -y1[0];
-  c.putpixel(x1[0], y1[0], 10);
+  cv.putpixel(x1[0], y1[0], 10);
   s = 1;
   for (int j = static_cast<int>(s); j <= p; j++) level(j);
   for (m = 1; m <= std::pow(2.0, 11.0f) - 1; m = m + 1) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "canvas.h"
+#include "pc/extended.h"
 #include "pc/random.h"
 
 namespace bare {
@@ -13,13 +14,13 @@ void pytht1(Canvas& cv) {
   double a[p + 1];
   double x, y, h, f, u, v;
   cv.window(-8, -4, 8.0f, 8.0f);
-  const double c = 1 / std::sqrt(X(2.0));
+  const double c = 1 / pc::sqrt(ext(2.0));
   double xs[p + 1], ys[p + 1], hs[p + 1], fs[p + 1];
   double walked[p + 1];
   int valid = 0;
   struct Turn {
     double f;
-    X cos, sin;
+    ext cos, sin;
   };
   Turn turns[32];
   int known = 0;
@@ -28,7 +29,7 @@ void pytht1(Canvas& cv) {
     for (int i = 0; i < known; i++)
       if (std::bit_cast<std::uint64_t>(turns[i].f) == bits) return turns[i];
     Turn& t = turns[known < 32 ? known++ : 31];
-    t = {angle, std::cos(X(angle)), std::sin(X(angle))};
+    t = {angle, pc::cos(ext(angle)), pc::sin(ext(angle))};
     return t;
   };
   xs[0] = 0;
@@ -49,17 +50,17 @@ void pytht1(Canvas& cv) {
         y = ys[j - 1];
         h = hs[j - 1];
         f = fs[j - 1];
-        const X cos_f = turn(f).cos, sin_f = turn(f).sin;
+        const ext cos_f = turn(f).cos, sin_f = turn(f).sin;
         if (a[j] == 0) {
           x = x - h * (cos_f + 2 * sin_f);
           y = y + h * (2 * cos_f - sin_f);
-          f = X(f) + 0.7853981633974483;
+          f = ext(f) + 0.7853981633974483;
         } else {
           x = x + h * (cos_f - 2 * sin_f);
           y = y + h * (2 * cos_f + sin_f);
-          f = X(f) - 0.7853981633974483;
+          f = ext(f) - 0.7853981633974483;
         }
-        h = X(c) * h;
+        h = ext(c) * h;
         xs[j] = x;
         ys[j] = y;
         hs[j] = h;
@@ -71,13 +72,13 @@ void pytht1(Canvas& cv) {
       y = ys[m];
       h = hs[m];
       f = fs[m];
-      const X cos_f = turn(f).cos, sin_f = turn(f).sin;
+      const ext cos_f = turn(f).cos, sin_f = turn(f).sin;
       u = h * (cos_f + sin_f);
       v = h * (cos_f - sin_f);
-      cv.line(X(x) - v, X(y) - u, X(x) + u, X(y) - v);
-      cv.lineto(X(x) + v, X(y) + u);
-      cv.lineto(X(x) - u, X(y) + v);
-      cv.lineto(X(x) - v, X(y) - u);
+      cv.line(ext(x) - v, ext(y) - u, ext(x) + u, ext(y) - v);
+      cv.lineto(ext(x) + v, ext(y) + u);
+      cv.lineto(ext(x) - u, ext(y) + v);
+      cv.lineto(ext(x) - v, ext(y) - u);
     }
   }
 }
@@ -87,16 +88,16 @@ void pytht2(Canvas& cv) {
   double x0, y0, x1, y1, u, v, xa, ya, xb, yb, xc, yc, xd, yd;
   cv.window(-2.5, -2, 5.5f, 4.0f);
   const double f = 1.0471975511965976;
-  const double c = std::cos(X(f));
-  const double s = std::sin(X(f));
-  const double a1 = (-c) * X(s);
-  const double a2 = X(c) * c;
-  const double b1 = X(a1) + a2;
-  const double b2 = (-a1) + X(a2);
+  const double c = pc::cos(ext(f));
+  const double s = pc::sin(ext(f));
+  const double a1 = (-c) * ext(s);
+  const double a2 = ext(c) * c;
+  const double b1 = ext(a1) + a2;
+  const double b2 = (-a1) + ext(a2);
   const double c1 = b2;
-  const double c2 = 1 - X(b1);
-  const double d1 = 1 - X(a1);
-  const double d2 = 1 - X(a2);
+  const double c2 = 1 - ext(b1);
+  const double d1 = 1 - ext(a1);
+  const double d2 = 1 - ext(a2);
   x[2] = 0;
   y[2] = 0;
   x[3] = 1;
@@ -111,16 +112,16 @@ void pytht2(Canvas& cv) {
       y0 = y[static_cast<int>(std::pow(2.0, m) + 2 * j)];
       x1 = x[static_cast<int>(std::pow(2.0, m) + 2 * j + 1.0)];
       y1 = y[static_cast<int>(std::pow(2.0, m) + 2 * j + 1.0)];
-      u = X(x1) - x0;
-      v = X(y1) - y0;
-      xa = X(a1) * u + x0 - X(a2) * v;
-      ya = X(a2) * u + y0 + X(a1) * v;
-      xb = X(b1) * u + x0 - X(b2) * v;
-      yb = X(b2) * u + y0 + X(b1) * v;
-      xc = X(c1) * u + x0 - X(c2) * v;
-      yc = X(c2) * u + y0 + X(c1) * v;
-      xd = X(d1) * u + x0 - X(d2) * v;
-      yd = X(d2) * u + y0 + X(d1) * v;
+      u = ext(x1) - x0;
+      v = ext(y1) - y0;
+      xa = ext(a1) * u + x0 - ext(a2) * v;
+      ya = ext(a2) * u + y0 + ext(a1) * v;
+      xb = ext(b1) * u + x0 - ext(b2) * v;
+      yb = ext(b2) * u + y0 + ext(b1) * v;
+      xc = ext(c1) * u + x0 - ext(c2) * v;
+      yc = ext(c2) * u + y0 + ext(c1) * v;
+      xd = ext(d1) * u + x0 - ext(d2) * v;
+      yd = ext(d2) * u + y0 + ext(d1) * v;
       x[static_cast<int>(std::pow(2.0, m + 1) + 4 * j)] = xa;
       y[static_cast<int>(std::pow(2.0, m + 1) + 4 * j)] = ya;
       x[static_cast<int>(std::pow(2.0, m + 1) + 4 * j + 1.0)] = xb;
@@ -152,27 +153,27 @@ void pythtd(Canvas& cv) {
   auto disturbance = [&] {
     int r1 = random(100);
     int r2 = random(100);
-    a2 = (X(a2) + 3) / 2 + X(w) * (r1 - r2) / 600;
+    a2 = (ext(a2) + 3) / 2 + ext(w) * (r1 - r2) / 600;
     r1 = random(100);
     r2 = random(100);
-    c2 = (X(c2) + 3) / 2 + X(w) * (r1 - r2) / 600;
-    b2 = (X(a2) + c2) / 2 + 0.5;
+    c2 = (ext(c2) + 3) / 2 + ext(w) * (r1 - r2) / 600;
+    b2 = (ext(a2) + c2) / 2 + 0.5;
   };
   auto step = [&](int j) {
     x = x1[j - 1];
     y = y1[j - 1];
     u = u1[j - 1];
     v = v1[j - 1];
-    x3 = X(u) - x;
-    y3 = X(v) - y;
-    x1[j] = X(a1) * x3 + x - X(a2) * y3;
-    y1[j] = X(a2) * x3 + y + X(a1) * y3;
-    u1[j] = X(b1) * x3 + x - X(b2) * y3;
-    v1[j] = X(b2) * x3 + y + X(b1) * y3;
+    x3 = ext(u) - x;
+    y3 = ext(v) - y;
+    x1[j] = ext(a1) * x3 + x - ext(a2) * y3;
+    y1[j] = ext(a2) * x3 + y + ext(a1) * y3;
+    u1[j] = ext(b1) * x3 + x - ext(b2) * y3;
+    v1[j] = ext(b2) * x3 + y + ext(b1) * y3;
     x2[j] = u1[j];
     y2[j] = v1[j];
-    u2[j] = X(c1) * x3 + x - X(c2) * y3;
-    v2[j] = X(c2) * x3 + y + X(c1) * y3;
+    u2[j] = ext(c1) * x3 + x - ext(c2) * y3;
+    v2[j] = ext(c2) * x3 + y + ext(c1) * y3;
     cv.line(x, y, x1[j], y1[j]);
     cv.line(u1[j], v1[j], x2[j], y2[j]);
     cv.line(u2[j], v2[j], u, v);
@@ -201,17 +202,17 @@ void pythtd(Canvas& cv) {
   }
 }
 
-void tree2(Canvas& c) {
-  c.window(-2, -0.5, 2, 2.5);
-  c.line(0, 0, 0, 1);
+void tree2(Canvas& cv) {
+  cv.window(-2, -0.5, 2, 2.5);
+  cv.line(0, 0, 0, 1);
   for (int k = 1; k <= 7; k++) {
     const double h = std::pow(2.0, 1 - k);
     for (int l = 1; l <= 1 << (k - 1); l++) {
       const double x = (4 * l - 2) * h + (-2);
       const double y = 2 - h;
-      c.line(x - h, y + h / 2, x - h, y);
-      c.line(x - h, y, x + h, y);
-      c.lineto(x + h, y + h / 2);
+      cv.line(x - h, y + h / 2, x - h, y);
+      cv.line(x - h, y, x + h, y);
+      cv.lineto(x + h, y + h / 2);
     }
   }
 }
@@ -222,15 +223,15 @@ void tree3(Canvas& cv) {
   const int p = 5;
   const double a = 0.45;
   double t[p + 1];
-  X power[p + 2];
-  for (int k = 1; k <= p + 1; k++) power[k] = std::pow(X(a), k);
-  X cosine[3], sine[3];
+  ext power[p + 2];
+  for (int k = 1; k <= p + 1; k++) power[k] = pc::pow(ext(a), k);
+  ext cosine[3], sine[3];
   for (int digit = 0; digit < 3; digit++) {
-    const double f = X(digit) * 2 * pi / 3;
-    cosine[digit] = std::cos(X(f));
-    sine[digit] = std::sin(X(f));
+    const double f = ext(digit) * 2 * pi / 3;
+    cosine[digit] = pc::cos(ext(f));
+    sine[digit] = pc::sin(ext(f));
   }
-  const X half_sqrt3 = std::sqrt(X(3.0)) / 2;
+  const ext half_sqrt3 = pc::sqrt(ext(3.0)) / 2;
   for (int m = 0; m <= p; m++) {
     for (int n = 0; n <= std::pow(3.0, m) - 1; n++) {
       int n1 = n;
