@@ -73,7 +73,9 @@ inline const bool has_fisttp = (__builtin_cpu_init(), __builtin_cpu_supports("ss
 // (infinite, NaN, or of magnitude 2^63 or more).
 inline std::optional<std::int64_t> truncate_to_int64(ext v) {
   if (!(std::fabs(v) < 0x1p63L)) return std::nullopt;
-  return has_fisttp ? truncate_by_fisttp(v) : truncate_by_conversion(v);
+  if (has_fisttp) [[likely]]
+    return truncate_by_fisttp(v);
+  return truncate_by_conversion(v);
 }
 
 // The x87 register image: the sign and 15-bit biased exponent, and the 64-bit significand

@@ -9,9 +9,10 @@
 #include "pc/font.h"
 
 namespace pc {
-namespace {
 
-Machine* current = nullptr;
+Machine* detail::current = nullptr;
+
+namespace {
 
 // A drawing more than this behind its pace goes on from now rather than hurrying to catch up.
 constexpr std::uint64_t kBehindMs = 250;
@@ -129,8 +130,7 @@ void Machine::set_speed(Speed s) {
   changed();  // the frame names the speed
 }
 
-void Machine::charge(Op op, std::uint64_t pixels) {
-  if (pace.speed() == Speed::instant || !display_) return;
+void Machine::charge_paced(Op op, std::uint64_t pixels) {
   if (!pace.running()) pace.start(display_->now_ms());
   if (!pace.charge(op, pixels)) return;
   presented_ = screen.generation;
@@ -150,16 +150,13 @@ void Machine::charge(Op op, std::uint64_t pixels) {
   }
 }
 
-Machine& machine() {
-  if (!current) {
-    std::fputs("vortaniq: internal error: the PC stand-in was used with no machine current\n",
-               stderr);
-    std::abort();
-  }
-  return *current;
+void detail::no_machine() {
+  std::fputs("vortaniq: internal error: the PC stand-in was used with no machine current\n",
+             stderr);
+  std::abort();
 }
 
-Current::Current(Machine& m) : previous_(current) { current = &m; }
-Current::~Current() { current = previous_; }
+Current::Current(Machine& m) : previous_(detail::current) { detail::current = &m; }
+Current::~Current() { detail::current = previous_; }
 
 }  // namespace pc

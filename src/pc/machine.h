@@ -108,7 +108,9 @@ class Machine {
   // changed(). When the drawing has passed a frame, the frame is presented and the display
   // sleeps until it is due; keys typed meanwhile wait in the queue, and the speed key takes
   // effect. At instant it does nothing.
-  void charge(Op op, std::uint64_t pixels = 0);
+  void charge(Op op, std::uint64_t pixels = 0) {
+    if (pace.speed() != Speed::instant && display_) charge_paced(op, pixels);
+  }
   // The drawing speed from the next operation on; the published frame names it.
   void set_speed(Speed s);
 
@@ -116,6 +118,7 @@ class Machine {
   const Frame& publish();
 
  private:
+  void charge_paced(Op op, std::uint64_t pixels);
   void take_speed_steps();
 
   MachineDesc desc_;
@@ -124,9 +127,18 @@ class Machine {
   Frame frame_;
 };
 
+namespace detail {
+extern Machine* current;
+[[noreturn]] void no_machine();
+}  // namespace detail
+
 // The current machine. Calling the PC stand-in's functions with none current is a programming
-// error: it terminates with a message.
-Machine& machine();
+// error: it terminates with a message. Inline: every graphics call asks for it.
+inline Machine& machine() {
+  if (!detail::current) [[unlikely]]
+    detail::no_machine();
+  return *detail::current;
+}
 
 // Makes a machine current for its lifetime, and the one before current again afterwards.
 class Current {
