@@ -1,7 +1,7 @@
 // The bare loops of the trees: pytht1, pytht2, pythtd, tree2, tree3.
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "canvas.h"
 #include "pc/extended.h"
@@ -19,17 +19,18 @@ void pytht1(Canvas& cv) {
   double walked[p + 1];
   int valid = 0;
   struct Turn {
-    double f;
+    std::uint64_t bits;
     ext cos, sin;
   };
   Turn turns[32];
   int known = 0;
   const auto turn = [&](double angle) -> const Turn& {
-    const auto bits = std::bit_cast<std::uint64_t>(angle);
+    std::uint64_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
     for (int i = 0; i < known; i++)
-      if (std::bit_cast<std::uint64_t>(turns[i].f) == bits) return turns[i];
+      if (turns[i].bits == bits) return turns[i];
     Turn& t = turns[known < 32 ? known++ : 31];
-    t = {angle, pc::cos(ext(angle)), pc::sin(ext(angle))};
+    t = {bits, pc::cos(ext(angle)), pc::sin(ext(angle))};
     return t;
   };
   xs[0] = 0;

@@ -1,9 +1,9 @@
 // The symmetric Pythagoras tree: a square, an isosceles right triangle on its far side, and on
 // the triangle's legs two squares 1/sqrt(2) the size, turned by +45 and -45 degrees, for eight
 // generations. Each square is reached from the first by the binary digits of its number.
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "drawing/world.h"
 #include "figures/figures.h"
@@ -25,17 +25,18 @@ void pytht1() {
   // cos f and sin f, each angle's once: every angle is a sum of steps of +-pi/4, and few
   // different doubles occur (17 here). Angles are told apart by their bits.
   struct Turn {
-    double f;
+    std::uint64_t bits;  // of the angle
     ext cos, sin;
   };
   Turn turns[32];
   int known = 0;
   const auto turn = [&](double angle) -> const Turn& {
-    const auto bits = std::bit_cast<std::uint64_t>(angle);
+    std::uint64_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
     for (int i = 0; i < known; i++)
-      if (std::bit_cast<std::uint64_t>(turns[i].f) == bits) return turns[i];
+      if (turns[i].bits == bits) return turns[i];
     Turn& t = turns[known < 32 ? known++ : 31];
-    t = {angle, pc::cos(ext(angle)), pc::sin(ext(angle))};
+    t = {bits, pc::cos(ext(angle)), pc::sin(ext(angle))};
     return t;
   };
   xs[0] = 0;
