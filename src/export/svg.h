@@ -53,7 +53,7 @@ std::string encode_svg(std::span<const drawing::Call> calls, const pc::Screen& s
                        const SvgOptions& options,
                        const std::optional<SvgIcon>& icon = std::nullopt);
 
-// Writes encode_svg's document beside `path` and renames it into place; on failure returns
+// Writes encode_svg's document as write_file does: complete or not at all; on failure returns
 // false with the reason in *error and leaves no file.
 bool write_svg(std::span<const drawing::Call> calls, const pc::Screen& screen,
                const std::string& path, const SvgOptions& options, std::string* error,

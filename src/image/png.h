@@ -4,7 +4,7 @@
 // facts. The frame's text grid and cursor are not drawn: the picture is the screen's pixels.
 //
 // Encoding and I/O are apart: encode_png builds the bytes in memory, and write_png hands them
-// to write_file (image/file.h), which puts them beside the path and renames them into place.
+// to write_file (image/file.h), which gives the file its name only once it is complete.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -39,9 +39,9 @@ bool encode_png(const pc::Frame& frame, const PngOptions& options, std::vector<s
 bool encode_indexed_png(const std::uint8_t* indices, int w, int h, int stride,
                         const std::array<pc::Rgb8, 16>& colors, std::vector<std::uint8_t>* out);
 
-// Writes the frame as an indexed PNG (16 colours through the palette, 6-bit -> 8-bit),
-// beside `path` first and then renamed into place; on failure returns false with the reason
-// in *error and leaves no file.
+// Writes the frame as an indexed PNG (16 colours through the palette, 6-bit -> 8-bit) as
+// write_file does: complete or not at all; on failure returns false with the reason in *error
+// and leaves no file.
 bool write_png(const pc::Frame& frame, const std::string& path, const PngOptions& options,
                std::string* error);
 
@@ -53,7 +53,7 @@ bool encode_rgba_png(int width, int height, std::span<const std::uint32_t> argb,
                      const std::vector<std::pair<std::string, std::string>>& facts,
                      std::vector<std::uint8_t>* out, std::string* error);
 
-// encode_rgba_png's bytes written beside `path` and renamed into place, as write_png does.
+// encode_rgba_png's bytes written as write_png writes its own.
 bool write_rgba_png(int width, int height, std::span<const std::uint32_t> argb,
                     const std::vector<std::pair<std::string, std::string>>& facts,
                     const std::string& path, std::string* error);

@@ -1,0 +1,285 @@
+// The file writer on a real file system: what it replaces and what it leaves alone (modes,
+// symbolic links, files we may not write), for both ways of staging the bytes, and that the
+// unnamed way never writes a byte into a file that has a name.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "image/file.h"
+
+namespace image {
+void PrintTo(Staging s, std::ostream* os) {
+  *os << (s == Staging::named_temporary ? "named temporary" : "unnamed when possible");
+}
+}  // namespace image
+
+namespace {
+
+namespace fs = std::filesystem;
+using image::Staging;
+
+// A directory of its own under the test's temporary directory, removed afterwards.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::path(::testing::TempDir()) / "vq-file-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+  // The names in the directory (or a folder of it), sorted.
+  std::vector<std::string> entries(const std::string& sub = "") const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path / sub)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+mode_t current_umask() {
+  const mode_t m = umask(022);
+  umask(m);
+  return m;
+}
+
+const char* name_of(Staging s) {
+  return s == Staging::named_temporary ? "named_temporary" : "unnamed_when_possible";
+}
+
+class FileStaging : public ::testing::TestWithParam<Staging> {
+ protected:
+  bool write(const std::string& path, const std::string& bytes, std::string* error = nullptr) {
+    std::string ignored;
+    return image::write_file(path, bytes, error ? error : &ignored, GetParam());
+  }
+};
+
+TEST_P(FileStaging, CreatesAndReplacesAndLeavesNothingElse) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(write(dir / "out.png", "first, longer", &error)) << error;
+  EXPECT_EQ(mode_of(dir / "out.png"), 0666 & ~current_umask());
+  ASSERT_TRUE(write(dir / "out.png", "second", &error)) << error;
+  EXPECT_EQ(slurp(dir / "out.png"), "second");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
+}
+
+TEST_P(FileStaging, AReplacedFileKeepsItsMode) {
+  TempDir dir;
+  spit(dir / "out.png", "old");
+  ASSERT_EQ(chmod((dir / "out.png").c_str(), 0604), 0);
+  ASSERT_TRUE(write(dir / "out.png", "new"));
+  EXPECT_EQ(slurp(dir / "out.png"), "new");
+  EXPECT_EQ(mode_of(dir / "out.png"), 0604u);
+}
+
+// Symbolic links as the output, each set up in a fresh directory with the folders "links" and
+// "data": the link stays as it was, and the file at the end of its chain gets the bytes.
+struct LinkCase {
+  const char* what;
+  std::vector<std::pair<const char*, const char*>> links;  // link -> what it names
+  const char* output;                                      // the path given, in the directory
+  const char* file;                                        // the file that gets the bytes
+  bool exists;                                             // that file is there beforehand
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.what; }
+
+class FileLinks : public ::testing::TestWithParam<std::tuple<Staging, LinkCase>> {};
+
+TEST_P(FileLinks, AreWrittenThroughAndStay) {
+  const auto& [staging, c] = GetParam();
+  TempDir dir;
+  fs::create_directory(dir.path / "links");
+  fs::create_directory(dir.path / "data");
+  if (c.exists) spit(dir / c.file, "old bytes, longer than the new");
+  // "$" stands for the directory, for absolute links.
+  const auto target_of = [&](std::string to) {
+    return to.starts_with("$") ? dir.path.string() + to.substr(1) : to;
+  };
+  for (const auto& [link, to] : c.links) fs::create_symlink(target_of(to), dir.path / link);
+  std::string error;
+  ASSERT_TRUE(image::write_file(dir / c.output, "new", &error, staging)) << error;
+  EXPECT_EQ(slurp(dir / c.file), "new");
+  for (const auto& [link, to] : c.links) {
+    ASSERT_TRUE(fs::is_symlink(dir.path / link)) << link << " was replaced";
+    EXPECT_EQ(fs::read_symlink(dir.path / link).string(), target_of(to));
+  }
+  // Nothing beside the file, or beside the links.
+  EXPECT_EQ(dir.entries("data"), std::vector<std::string>{fs::path(c.file).filename()});
+  EXPECT_EQ(dir.entries("links").size(), c.links.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileLinks,
+    ::testing::Combine(::testing::Values(Staging::unnamed_when_possible, Staging::named_temporary),
+                       ::testing::Values(LinkCase{"relative link",
+                                                  {{"links/out.png", "../data/real.png"}},
+                                                  "links/out.png",
+                                                  "data/real.png",
+                                                  true},
+                                         LinkCase{"absolute link",
+                                                  {{"links/out.png", "$/data/real.png"}},
+                                                  "links/out.png",
+                                                  "data/real.png",
+                                                  true},
+                                         LinkCase{"chain of links",
+                                                  {{"links/a.png", "b.png"},
+                                                   {"links/b.png", "../data/real.png"}},
+                                                  "links/a.png",
+                                                  "data/real.png",
+                                                  true},
+                                         LinkCase{"link to nothing yet",
+                                                  {{"links/out.png", "../data/new.png"}},
+                                                  "links/out.png",
+                                                  "data/new.png",
+                                                  false})),
+    [](const auto& info) {
+      std::string name =
+          std::string(name_of(std::get<0>(info.param))) + "_" + std::get<1>(info.param).what;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
+
+TEST_P(FileStaging, ALinkLoopOrALinkToAFolderIsAnError) {
+  TempDir dir;
+  fs::create_directory(dir.path / "sub");
+  fs::create_symlink("b.png", dir.path / "a.png");
+  fs::create_symlink("a.png", dir.path / "b.png");
+  fs::create_symlink("sub", dir.path / "folder.png");
+  for (const char* output : {"a.png", "folder.png"}) {
+    std::string error;
+    EXPECT_FALSE(write(dir / output, "bytes", &error)) << output;
+    EXPECT_NE(error.find("cannot write " + (dir / output) + ": "), std::string::npos) << error;
+  }
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.png", "b.png", "folder.png", "sub"}));
+  EXPECT_TRUE(fs::is_empty(dir.path / "sub"));
+}
+
+// Runs fn as an unprivileged user (as root, in a child that gives up its privileges: root
+// may write any file) and returns what it returned.
+bool unprivileged(const std::function<bool()>& fn) {
+  if (geteuid() != 0) return fn();
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool dropped = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+    _exit(!dropped ? 2 : fn() ? 0 : 1);
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not drop privileges";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_P(FileStaging, AFileWeMayNotWriteStaysAsItWas) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);  // the directory would allow the rename
+  spit(dir / "ro.png", "read only");
+  ASSERT_EQ(chmod((dir / "ro.png").c_str(), 0444), 0);
+  const std::string path = dir / "ro.png";
+  const Staging staging = GetParam();
+  EXPECT_TRUE(unprivileged([&] {
+    std::string error;
+    return !image::write_file(path, "replaced", &error, staging) &&
+           error == "cannot write " + path + ": " + std::strerror(EACCES);
+  }));
+  EXPECT_EQ(slurp(path), "read only");
+  EXPECT_EQ(mode_of(path), 0444u);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"ro.png"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, FileStaging,
+                         ::testing::Values(Staging::unnamed_when_possible,
+                                           Staging::named_temporary),
+                         [](const auto& info) { return name_of(info.param); });
+
+// What inotify saw in a directory while fn ran: the names that appeared in it (created,
+// linked, renamed in), and the names that bytes were written under (an unnamed file shows as
+// "#" and its inode number, a name that never appears).
+struct Seen {
+  std::vector<std::string> appeared, written;
+  // The names that bytes were written under while they were in the directory.
+  std::vector<std::string> written_named() const {
+    std::vector<std::string> both;
+    for (const std::string& w : written)
+      if (std::find(appeared.begin(), appeared.end(), w) != appeared.end()) both.push_back(w);
+    return both;
+  }
+};
+
+Seen watch(const fs::path& dir, const std::function<void()>& fn) {
+  Seen seen;
+  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  EXPECT_GE(inotify_add_watch(fd, dir.c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO), 0);
+  fn();
+  alignas(inotify_event) char buf[1 << 16];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
+    for (char* p = buf; p < buf + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(p);
+      const std::string name = e->len ? e->name : "";
+      if (e->mask & IN_MODIFY) seen.written.push_back(name);
+      if (e->mask & (IN_CREATE | IN_MOVED_TO)) seen.appeared.push_back(name);
+      p += sizeof(inotify_event) + e->len;
+    }
+  }
+  close(fd);
+  return seen;
+}
+
+TEST(FileWriter, UnnamedStagingNeverWritesIntoANamedFile) {
+  TempDir dir;
+  const int probe = open(dir.path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (probe < 0) GTEST_SKIP() << "this file system has no unnamed files";
+  close(probe);
+  const std::string bytes(1 << 20, 'x');
+  std::string error;
+  const Seen created = watch(dir.path, [&] {
+    EXPECT_TRUE(image::write_file(dir / "out.png", bytes, &error)) << error;
+  });
+  EXPECT_FALSE(created.written.empty());  // the watch sees the writes
+  EXPECT_EQ(created.written_named(), std::vector<std::string>{});
+  EXPECT_EQ(created.appeared, std::vector<std::string>{"out.png"});  // complete at once
+  const Seen replaced = watch(dir.path, [&] {
+    EXPECT_TRUE(image::write_file(dir / "out.png", "again", &error)) << error;
+  });
+  EXPECT_EQ(replaced.written_named(), std::vector<std::string>{});
+  EXPECT_EQ(slurp(dir / "out.png"), "again");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
+}
+
+}  // namespace
