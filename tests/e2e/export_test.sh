@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # vortaniq-export from the command line: the figure list, the exit status and message of every
 # error, single files and --all, --seed making a random figure again, --scale and --palette,
-# and that a write that fails leaves no file behind. The argument is the build folder.
+# that a write that fails leaves no file behind, that a file we may not write stays as it was
+# and a symbolic link is written through, and that a standard output that cannot be written
+# is a failure. The argument is the build folder.
 set -uo pipefail
 
 build=$(cd "${1:?usage: export_test.sh BUILD_DIR}" && pwd)
@@ -69,6 +71,15 @@ if expect 0 --seed 1 --times; then
   [[ $(awk '{print $1, $2}' out) == "$menu" ]] || fail "--times numbers and routines: $(cat out)"
   awk '$3 <= 0 || $5 <= $3 { bad = 1 } END { exit bad }' out || fail "--times: $(cat out)"
 fi
+
+# A standard output that cannot take the text (a full disk) is a failure, not a success.
+for option in --help --version --list; do
+  "$tool" "$option" >/dev/full 2>err
+  status=$?
+  [[ $status == 1 ]] || fail "$option > /dev/full exited $status, not 1"
+  grep -qx 'vortaniq-export: cannot write the standard output: No space left on device' err ||
+    fail "$option > /dev/full: $(cat err)"
+done
 
 # ---- Bad command lines: status 2, a usage line, no file ----------------------------------
 
@@ -190,6 +201,38 @@ if ((${#built[@]} > 0)); then
   done
   [[ $(files .) == "$(printf './dir.gif\n./dir.png')" ]] || fail "failed writes left files: $(files .)"
   rmdir dir.png dir.gif
+
+  # ---- A file we may not write stays as it was (root may write any file, so the check runs
+  # as nobody there), as cp would leave it ----------------------------------------------------
+  unprivileged=()
+  ((EUID == 0)) && unprivileged=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod a+x "$work" && mkdir ro && chmod 777 ro && echo "keep me" >ro/a.png && chmod 444 ro/a.png
+  "${unprivileged[@]}" "$tool" "$routine" ro/a.png >out 2>err
+  status=$?
+  [[ $status == 1 ]] || fail "a read-only target: exit status $status, not 1"
+  grep -qx "vortaniq-export: cannot write ro/a.png: Permission denied" err ||
+    fail "a read-only target: $(cat err)"
+  [[ $(cat ro/a.png) == "keep me" && $(stat -c %a ro/a.png) == 444 ]] ||
+    fail "the read-only target was changed"
+  [[ $(files ro) == ./a.png ]] || fail "the read-only target left: $(files ro)"
+  rm -rf ro
+
+  # ---- A symbolic link is written through: the file it names gets the picture, beside
+  # itself, and the link stays --------------------------------------------------------------
+  mkdir links data && echo old >data/real.png && chmod 640 data/real.png
+  ln -s ../data/real.png links/out.png
+  ln -s ../data/new.svg links/new.svg
+  expect 0 "$routine" links/out.png
+  expect 0 "$routine" links/new.svg
+  [[ -L links/out.png && $(readlink links/out.png) == ../data/real.png ]] ||
+    fail "the link was replaced: $(ls -l links)"
+  [[ $(head -c 4 data/real.png | od -An -c | tr -d ' ') == '211PNG' ]] ||
+    fail "the file the link names holds no PNG"
+  [[ $(stat -c %a data/real.png) == 640 ]] || fail "the replaced file lost its mode"
+  head -1 data/new.svg | grep -q '^<?xml' || fail "a link to nothing did not create its file"
+  [[ $(files links) == "$(printf './new.svg\n./out.png')" && $(files data) == "$(printf './new.svg\n./real.png')" ]] ||
+    fail "writing through links left: $(files links) $(files data)"
+  rm -rf links data
 fi
 
 # ---- The widget sheet: a PNG only, under the standard palette ------------------------------
@@ -261,6 +304,16 @@ if ((${#built[@]} > 0)); then
     fail "--all and the single export differ for $routine"
 fi
 expect 1 --all /proc/vortaniq-export-test && grep -q 'cannot create' err || fail "--all into /proc: $(cat err)"
+# Something in the way of the directory is named for what it is.
+ln -s nowhere dangling
+expect 1 --all dangling &&
+  grep -qx 'vortaniq-export: cannot create the directory dangling: it is a symbolic link to nowhere, which does not exist' err ||
+  fail "--all on a dangling link: $(cat err)"
+touch plain
+expect 1 --all plain &&
+  grep -qx 'vortaniq-export: cannot create the directory plain: a file of that name is in the way' err ||
+  fail "--all on a file: $(cat err)"
+rm -f dangling plain
 
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2

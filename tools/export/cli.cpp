@@ -1,0 +1,485 @@
+// vortaniq-export: draws figures of the gallery as the gallery draws them (a fresh machine, a
+// cleared screen, the standard palette, the same figure code) on the headless display and
+// writes them to files: a PNG of the screen exactly, an SVG of the figure's lines and points,
+// or an animated GIF of the drawing as it grows. Also the widget sheet, every figure at once,
+// and a figure as a square icon.
+#include "cli.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include "drawing/sheet.h"
+#include "export/animate.h"
+#include "export/icon.h"
+#include "export/render.h"
+#include "export/svg.h"
+#include "figures/figures.h"
+#include "image/file.h"
+#include "image/png.h"
+#include "pc/exit.h"
+#include "pc/frame.h"
+#include "pc/pace.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+constexpr const char* kUsage =
+    "usage: vortaniq-export [options] FIGURE OUTPUT.png|.svg|.gif\n"
+    "       vortaniq-export [options] --all DIR\n"
+    "       vortaniq-export [--seed N] [--palette NAME] --icon SIZE FIGURE OUTPUT\n"
+    "       vortaniq-export [--scale K] widgets OUTPUT.png\n"
+    "       vortaniq-export [--seed N] --times\n"
+    "       vortaniq-export --list | --help | --version\n";
+
+constexpr const char* kHelp =
+    "Draws a figure of the vortaniq gallery as the gallery does, on a cleared 640 x 480\n"
+    "screen, and writes it to OUTPUT; the extension tells the format: a .png is the screen\n"
+    "exactly (16 indexed colours), a .svg the figure's lines and points as vectors, a .gif\n"
+    "the drawing as it grows, 25 frames a second, the finished picture held for two seconds,\n"
+    "looping.\n"
+    "\n"
+    "  FIGURE            a menu number (1, 2, 5, 11, ..., 38) or a routine name (koch,\n"
+    "                    mandel, ...); --list shows them all\n"
+    "  widgets           as FIGURE: the sheet of the drawing layer's widgets (PNG only)\n"
+    "  --all DIR         every figure into DIR as NN-routine.png (.svg, .gif with --format)\n"
+    "  --format FORMAT   png, svg or gif: the format of --all (default png)\n"
+    "  --seed N          seed of the random generator for the figures that draw from it,\n"
+    "                    0 to 4294967295 (default: the clock, as the gallery does); the same\n"
+    "                    seed gives the same file\n"
+    "  --scale K         PNG and GIF: each screen pixel becomes K x K pixels, 1 to 8 (default 1)\n"
+    "  --speed SPEED     GIF only: the pace of the drawing, instant, vintage (default; about\n"
+    "                    a PC of 1990) or slow (a line or a handful of points a frame)\n"
+    "  --palette NAME    standard (default), grey or red-green\n"
+    "  --icon SIZE       an icon of SIZE x SIZE pixels, 16 to 1024: the square around the\n"
+    "                    figure's lit pixels on a black tile with rounded corners; a .png\n"
+    "                    in true colour, a .svg as vectors of that nominal size\n"
+    "  --list            one line per figure: menu number, routine name, menu title\n"
+    "  --times           one line per figure: menu number, routine name, and how long its\n"
+    "                    drawing takes at vintage and at slow\n"
+    "  --help            this text\n"
+    "  --version         the program's version\n"
+    "\n"
+    "Exit status: 0 done; 1 a figure could not be drawn or a file (or the standard output)\n"
+    "not written; 2 a bad command line or an unknown figure.\n";
+
+// Ends the program: status 2 with the usage lines, or status 1 with a message.
+struct UsageError {
+  std::string message;
+};
+struct Failure {
+  std::string message;
+};
+
+enum class Format { png, svg, gif };
+
+struct Options {
+  bool help = false, version = false, list = false, times = false;
+  std::optional<std::string> all;  // --all DIR
+  std::optional<Format> format;
+  std::optional<unsigned> seed;
+  std::optional<int> scale;
+  std::optional<int> icon;  // --icon SIZE
+  std::optional<pc::Speed> speed;
+  exporter::Palette palette = exporter::Palette::standard;
+  std::vector<std::string> args;  // FIGURE OUTPUT
+};
+
+// A whole decimal number of at most `max`; nullopt for anything else (signs, blanks, overflow).
+std::optional<std::uint64_t> decimal(std::string_view s, std::uint64_t max) {
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  std::uint64_t v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc{} || v > max) return std::nullopt;
+  return v;
+}
+
+std::optional<Format> parse_format(std::string_view s) {
+  if (s == "png") return Format::png;
+  if (s == "svg") return Format::svg;
+  if (s == "gif") return Format::gif;
+  return std::nullopt;
+}
+
+Options parse(int argc, const char* const* argv) {
+  Options o;
+  bool only_args = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    // "-" alone and anything after "--" are arguments, not options.
+    if (only_args || a.size() < 2 || a[0] != '-') {
+      o.args.emplace_back(a);
+      continue;
+    }
+    if (a == "--") {
+      only_args = true;
+      continue;
+    }
+    std::string_view name = a;
+    std::optional<std::string_view> inline_value;
+    if (const auto eq = a.find('='); a.starts_with("--") && eq != std::string_view::npos) {
+      name = a.substr(0, eq);
+      inline_value = a.substr(eq + 1);
+    }
+    const std::string option(name);
+    const auto value = [&]() -> std::string_view {
+      if (inline_value) return *inline_value;
+      if (i + 1 >= argc) throw UsageError{option + " needs a value"};
+      return argv[++i];
+    };
+    const auto flag = [&](bool& f) {
+      if (inline_value) throw UsageError{option + " takes no value"};
+      f = true;
+    };
+    if (name == "--help" || name == "-h") {
+      flag(o.help);
+    } else if (name == "--version") {
+      flag(o.version);
+    } else if (name == "--list") {
+      flag(o.list);
+    } else if (name == "--times") {
+      flag(o.times);
+    } else if (name == "--all") {
+      o.all = std::string(value());
+      if (o.all->empty()) throw UsageError{"--all needs a directory"};
+    } else if (name == "--format") {
+      const std::string_view v = value();
+      o.format = parse_format(v);
+      if (!o.format)
+        throw UsageError{"--format must be png, svg or gif, not \"" + std::string(v) + "\""};
+    } else if (name == "--seed") {
+      const std::string_view v = value();
+      const auto n = decimal(v, 0xFFFFFFFFu);
+      if (!n)
+        throw UsageError{"--seed must be a whole number from 0 to 4294967295, not \"" +
+                         std::string(v) + "\""};
+      o.seed = static_cast<unsigned>(*n);
+    } else if (name == "--scale") {
+      const std::string_view v = value();
+      const auto n = decimal(v, image::kMaxScale);
+      if (!n || *n < 1)
+        throw UsageError{"--scale must be a whole number from 1 to " +
+                         std::to_string(image::kMaxScale) + ", not \"" + std::string(v) + "\""};
+      o.scale = static_cast<int>(*n);
+    } else if (name == "--icon") {
+      const std::string_view v = value();
+      const auto n = decimal(v, exporter::kMaxIconSize);
+      if (!n || *n < exporter::kMinIconSize)
+        throw UsageError{
+            "--icon must be a whole number from " + std::to_string(exporter::kMinIconSize) +
+            " to " + std::to_string(exporter::kMaxIconSize) + ", not \"" + std::string(v) + "\""};
+      o.icon = static_cast<int>(*n);
+    } else if (name == "--speed") {
+      const std::string_view v = value();
+      o.speed = pc::parse_speed(v);
+      if (!o.speed)
+        throw UsageError{"--speed must be instant, vintage or slow, not \"" + std::string(v) +
+                         "\""};
+    } else if (name == "--palette") {
+      const std::string_view v = value();
+      const auto p = exporter::parse_palette(v);
+      if (!p)
+        throw UsageError{"--palette must be standard, grey or red-green, not \"" + std::string(v) +
+                         "\""};
+      o.palette = *p;
+    } else {
+      throw UsageError{"unknown option " + std::string(a)};
+    }
+  }
+  return o;
+}
+
+// The format a file name asks for by its extension, in either case.
+std::optional<Format> format_of(const std::string& path) {
+  const auto dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return parse_format(ext);
+}
+
+void list(std::ostream& out) {
+  for (const figures::Figure& f : figures::all()) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%2d  %-8s  %s\n", f.number, f.routine,
+                  std::string(f.title).c_str());
+    out << line;
+  }
+}
+
+// How long each figure's drawing takes at the paced speeds, on the headless display's clock.
+void times(std::ostream& out, unsigned seed) {
+  for (const figures::Figure& f : figures::all()) {
+    if (!f.draw) continue;
+    char line[160];
+    std::uint64_t ms[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      const exporter::Watch watch{
+          i == 0 ? pc::Speed::vintage : pc::Speed::slow, pc::Pace::kDisplayFrameNs, {}};
+      ms[i] = exporter::render(f.draw, seed, exporter::Palette::standard, &watch).ms;
+    }
+    std::snprintf(line, sizeof line, "%2d  %-8s  %5.1f s  %5.1f s\n", f.number, f.routine,
+                  static_cast<double>(ms[0]) / 1000, static_cast<double>(ms[1]) / 1000);
+    out << line;
+  }
+}
+
+// A menu number (decimal, leading zeros allowed: "01" is 1) or a routine name.
+const figures::Figure* lookup(std::string_view s) {
+  if (const auto n = decimal(s, 1000000)) return figures::find(static_cast<int>(*n));
+  return figures::find(s);
+}
+
+// The seed the gallery's randomize() would take now: the low 16 bits of the time in seconds.
+unsigned clock_seed() { return static_cast<unsigned>(std::time(nullptr)) & 0xFFFFu; }
+
+std::string name_of(const figures::Figure& f) { return std::to_string(f.number) + " " + f.routine; }
+
+// The progress of a long animation on standard error, when it is a terminal: one line,
+// rewritten in place about ten times a second, and cleared at the end.
+class Progress {
+ public:
+  explicit Progress(std::string name) : name_(std::move(name)), shown_(isatty(2) == 1) {}
+  ~Progress() {
+    if (drawn_) std::fprintf(stderr, "\r\033[K");
+  }
+  bool shown() const { return shown_; }
+  void update(std::uint64_t done_ms, std::uint64_t total_ms) {
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    drawn_ = true;
+    const int percent = total_ms ? static_cast<int>(done_ms * 100 / total_ms) : 100;
+    std::fprintf(stderr, "\rvortaniq-export: %s: %.1f s of %.1f s drawn (%d%%)\033[K",
+                 name_.c_str(), static_cast<double>(done_ms) / 1000,
+                 static_cast<double>(total_ms) / 1000, percent);
+    std::fflush(stderr);
+  }
+
+ private:
+  std::string name_;
+  bool shown_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point last_;
+};
+
+void export_animation(const figures::Figure& f, const std::string& path, const Options& o,
+                      unsigned seed) {
+  exporter::AnimationOptions a;
+  a.speed = o.speed.value_or(pc::Speed::vintage);
+  a.scale = o.scale.value_or(1);
+  a.palette = o.palette;
+  a.seed = seed;
+  Progress progress(path);
+  if (progress.shown())
+    a.progress = [&](std::uint64_t done, std::uint64_t total) { progress.update(done, total); };
+  exporter::Animation gif;
+  try {
+    gif = exporter::animate(f, a);
+  } catch (const pc::FloatingPointFault& e) {
+    throw Failure{"figure " + name_of(f) + ": " + e.what()};
+  }
+  if (gif.bytes.empty()) throw Failure{"cannot encode " + path + ": " + gif.error};
+  std::string error;
+  if (!image::write_file(path, {reinterpret_cast<const char*>(gif.bytes.data()), gif.bytes.size()},
+                         &error))
+    throw Failure{error};
+}
+
+// Draws f and writes it to path; throws Failure.
+void export_figure(const figures::Figure& f, const std::string& path, Format format,
+                   const Options& o, unsigned seed) {
+  if (format == Format::gif) return export_animation(f, path, o, seed);
+  exporter::Rendering r;
+  try {
+    r = exporter::render(f.draw, seed, o.palette, nullptr, format == Format::svg);
+  } catch (const pc::FloatingPointFault& e) {
+    throw Failure{"figure " + name_of(f) + ": " + e.what()};
+  }
+  const exporter::Facts facts = exporter::describe(f, o.palette, seed);
+  std::string error;
+  if (o.icon) {
+    const exporter::Square square = exporter::lit_square(r.screen);
+    const exporter::SvgOptions svg{std::string(f.title), facts};
+    const bool written =
+        format == Format::png
+            ? image::write_rgba_png(*o.icon, *o.icon,
+                                    exporter::icon_pixels(r.screen, square, *o.icon), facts, path,
+                                    &error)
+            : exporter::write_svg(r.calls, r.screen, path, svg, &error,
+                                  exporter::SvgIcon{square, *o.icon});
+    if (!written) throw Failure{error};
+    return;
+  }
+  const bool written =
+      format == Format::png
+          ? image::write_png(pc::frame_of(r.screen), path, {o.scale.value_or(1), facts}, &error)
+          : exporter::write_svg(r.calls, r.screen, path, {std::string(f.title), facts}, &error);
+  if (!written) throw Failure{error};
+}
+
+// The widget sheet, drawn on a fresh machine like a figure; it loads the standard palette
+// itself, and draws in pixels, so there is no SVG of it.
+void export_widgets(const std::string& path, Format format, const Options& o) {
+  if (format != Format::png) throw UsageError{"the widget sheet is written as a .png only"};
+  if (o.speed) throw UsageError{"--speed is for GIF files only"};
+  if (o.palette != exporter::Palette::standard)
+    throw UsageError{"the widget sheet is drawn under the standard palette only"};
+  const exporter::Rendering r = exporter::render(widget_sheet, 0);
+  const exporter::Facts facts = {{"Title", "Widget sheet"},
+                                 {"Palette", "standard"},
+                                 {"Software", std::string("vortaniq ") + VORTANIQ_VERSION}};
+  std::string error;
+  if (!image::write_png(pc::frame_of(r.screen), path, {o.scale.value_or(1), facts}, &error))
+    throw Failure{error};
+}
+
+// Why dir, which could not be made, is no directory, when something is in its place.
+std::string in_the_way(const std::string& dir, const std::error_code& ec) {
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0) return ec.message();
+  if (S_ISLNK(st.st_mode) && stat(dir.c_str(), &st) != 0) {
+    std::error_code ignored;
+    const std::filesystem::path to = std::filesystem::read_symlink(dir, ignored);
+    return "it is a symbolic link to " + to.string() + ", which does not exist";
+  }
+  if (!S_ISDIR(st.st_mode)) return "a file of that name is in the way";
+  return ec.message();
+}
+
+int export_all(const Options& o, unsigned seed, std::ostream& err) {
+  const std::string& dir = *o.all;
+  const Format format = o.format.value_or(Format::png);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) throw Failure{"cannot create the directory " + dir + ": " + in_the_way(dir, ec)};
+  const std::string prefix = dir.back() == '/' ? dir : dir + "/";
+  int status = kOk;
+  // A figure that fails does not stop the others.
+  for (const figures::Figure& f : figures::all()) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%02d-%s.%s", f.number, f.routine,
+                  format == Format::png   ? "png"
+                  : format == Format::svg ? "svg"
+                                          : "gif");
+    try {
+      export_figure(f, prefix + name, format, o, seed);
+    } catch (const Failure& e) {
+      err << "vortaniq-export: " << e.message << '\n';
+      status = kFailed;
+    }
+  }
+  return status;
+}
+
+int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  const Options o = parse(argc, argv);
+  if (o.help) {
+    out << kUsage << '\n' << kHelp;
+    return kOk;
+  }
+  if (o.version) {
+    out << "vortaniq-export " << VORTANIQ_VERSION << '\n';
+    return kOk;
+  }
+  if (o.list) {
+    if (!o.args.empty() || o.all) throw UsageError{"--list takes no other arguments"};
+    list(out);
+    return kOk;
+  }
+  const unsigned seed = o.seed.value_or(clock_seed());
+  if (o.times) {
+    if (!o.args.empty() || o.all || o.format || o.scale || o.speed)
+      throw UsageError{"--times takes no other arguments but --seed"};
+    times(out, seed);
+    return kOk;
+  }
+  if (o.all) {
+    if (!o.args.empty()) throw UsageError{"--all takes no FIGURE or OUTPUT, only its directory"};
+    if (o.scale && o.format == Format::svg)
+      throw UsageError{"--scale is for PNG and GIF files only"};
+    if (o.speed && o.format != Format::gif) throw UsageError{"--speed is for GIF files only"};
+    if (o.icon) throw UsageError{"--icon makes one icon: give it a FIGURE and an OUTPUT"};
+    return export_all(o, seed, err);
+  }
+  if (o.args.size() != 2)
+    throw UsageError{o.args.size() < 2 ? "a FIGURE and an OUTPUT file are needed"
+                                       : "too many arguments"};
+  const std::string& figure = o.args[0];
+  const std::string& output = o.args[1];
+  const auto format = format_of(output);
+  if (!format)
+    throw UsageError{"the OUTPUT file must end in .png, .svg or .gif: \"" + output + "\""};
+  if (o.format && o.format != format)
+    throw UsageError{"--format goes with --all; the format of a single file is its extension"};
+  if (o.scale && format == Format::svg) throw UsageError{"--scale is for PNG and GIF files only"};
+  if (o.speed && format != Format::gif) throw UsageError{"--speed is for GIF files only"};
+  if (o.scale && o.icon) throw UsageError{"--scale does not go with --icon, which has its size"};
+  if (o.icon && format == Format::gif) throw UsageError{"an icon is a .png or .svg, not a .gif"};
+  if (figure == "widgets") {
+    if (o.icon) throw UsageError{"--icon is for figures, not the widget sheet"};
+    export_widgets(output, *format, o);
+    return kOk;
+  }
+  const figures::Figure* f = lookup(figure);
+  if (!f) {
+    err << "vortaniq-export: unknown figure \"" << figure
+        << "\"; these are the figures, by number or by name (and \"widgets\", the "
+           "widget sheet):\n";
+    list(err);
+    return kUsageError;
+  }
+  export_figure(*f, output, *format, o, seed);
+  return kOk;
+}
+
+}  // namespace
+
+int export_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  int status = kOk;
+  try {
+    status = run(argc, argv, out, err);
+  } catch (const UsageError& e) {
+    err << "vortaniq-export: " << e.message << '\n'
+        << kUsage << "Try 'vortaniq-export --help' for more.\n";
+    status = kUsageError;
+  } catch (const Failure& e) {
+    err << "vortaniq-export: " << e.message << '\n';
+    status = kFailed;
+  } catch (const std::exception& e) {
+    err << "vortaniq-export: " << e.what() << '\n';
+    status = kFailed;
+  }
+  // What was written counts only once it is out: a full disk found by the last flush (or by
+  // an earlier one) is a failure too.
+  const bool good_so_far = out.good();
+  errno = 0;
+  if (!out.flush()) {
+    const int why = good_so_far ? errno : 0;
+    err << "vortaniq-export: cannot write the standard output" << (why ? ": " : "")
+        << (why ? std::strerror(why) : "") << '\n';
+    if (status == kOk) status = kFailed;
+  }
+  return status;
+}
