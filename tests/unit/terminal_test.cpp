@@ -63,6 +63,12 @@ TEST(TerminalKeys, DecodeAsTheKeyboardQueueWantsThem) {
       {"cell size answer, then a key", "\x1b[6;16;8t1", {ch('1')}},
       {"DCS answer ended by ST", "\x1bP>|xterm(390)\x1b\\", {}},
       {"OSC answer ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07q", {ch('q')}},
+      // Ctrl+C counts at once wherever it comes, even inside an unfinished sequence.
+      {"Ctrl+C in an unfinished OSC string", "\x1b]0;abc\x03q", {{KeyKind::interrupt, 0}, ch('q')}},
+      {"Ctrl+C after a string's ESC", "\x1bP1$r\x1b\x03", {{KeyKind::interrupt, 0}}},
+      {"Ctrl+C in an unfinished CSI", "\x1b[1;\x03", {kNo, {KeyKind::interrupt, 0}}},
+      {"Ctrl+C after ESC", "\x1b\x03", {kNo, {KeyKind::interrupt, 0}}},
+      {"Ctrl+C in UTF-8", "\xe2\x82\x03", {kNo, {KeyKind::interrupt, 0}}},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
 }

@@ -11,6 +11,7 @@
 //   length. The terminal's replies to queries (CSI with a private marker such as "ESC [ ? 62 ;
 //   4 c", window reports ending in 't', and DCS, OSC, APC, PM and SOS strings) are dropped, so
 //   a reply that arrives late never becomes a key.
+// - Ctrl+C always counts at once, also inside an unfinished sequence or string.
 // - ESC alone cannot be told from the start of a sequence until more bytes come or none do:
 //   pending() says so, and flush() ends the sequence after a quiet moment.
 #pragma once
@@ -100,13 +101,19 @@ class KeyDecoder {
         if (b < 0x20 || b == 0x7f) ground(b, out);
         return;
       case State::string:
-        if (b == 0x07 || ++length_ > kMaxString) {
+        if (b == 0x03) {
+          interrupt_string(out);
+        } else if (b == 0x07 || ++length_ > kMaxString) {
           state_ = State::ground;
         } else if (b == 0x1b) {
           state_ = State::string_esc;
         }
         return;
       case State::string_esc:
+        if (b == 0x03) {
+          interrupt_string(out);
+          return;
+        }
         state_ = b == '\\' ? State::ground : State::string;
         return;
       case State::utf8:
@@ -127,6 +134,12 @@ class KeyDecoder {
         }
         return;
     }
+  }
+
+  // No reply holds a Ctrl+C: one typed while a string comes in ends the string and counts.
+  void interrupt_string(std::vector<KeyEvent>& out) {
+    state_ = State::ground;
+    out.push_back({KeyKind::interrupt, 0});
   }
 
   void ground(unsigned b, std::vector<KeyEvent>& out) {
