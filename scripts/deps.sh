@@ -20,13 +20,13 @@ BUILD_PACKAGES=(
 # The Debian package: dpkg-shlibdeps (and file, which CPack runs) for its dependencies,
 # lintian to check it.
 PACKAGE_PACKAGES=(dpkg-dev file lintian)
-# Testing: GoogleTest, Google Benchmark, clang for the second compiler, and the tools the
-# end-to-end tests drive the real program with (an X server, xdotool, xwd, tmux, xterm for
-# sixel, and Xlib for the checker that reads the window back), the validators of the installed
-# files (desktop entry, AppStream, manual pages), and xdg-user-dir, which finds the pictures
-# folder.
+# Testing: GoogleTest, Google Benchmark, clang for the second compiler with its runtime for
+# libFuzzer and the sanitizers (the fuzz targets), and the tools the end-to-end tests drive
+# the real program with (an X server, xdotool, xwd, tmux, xterm for sixel, and Xlib for the
+# checker that reads the window back), the validators of the installed files (desktop entry,
+# AppStream, manual pages), and xdg-user-dir, which finds the pictures folder.
 TEST_PACKAGES=(
-  clang clang-format googletest libgtest-dev libbenchmark-dev
+  clang clang-format libclang-rt-dev googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps xauth tmux xterm libexpat1-dev libx11-dev
   desktop-file-utils appstream groff xdg-user-dirs
 )

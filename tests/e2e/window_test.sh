@@ -11,6 +11,18 @@ prog=$build/vortaniq
 check=$build/tests/e2e/screen_check
 [[ -x $prog && -x $check ]] || { echo "FAIL: $prog or $check is not built" >&2; exit 1; }
 
+# A sanitized build (the preset `sanitize`) runs with the leak check's suppressions and with
+# keep_loaded preloaded, after the AddressSanitizer runtime when that is a library of its own
+# (GCC's), since that must come first.
+gallery_env=()
+asan_lib=$(ldd "$prog" | awk '$1 ~ /^libasan/ { print $3 }')
+if [[ -n $asan_lib ]] || nm "$prog" 2>/dev/null | grep -q ' T __asan_init$'; then
+  gallery_env=(
+    LD_PRELOAD="${asan_lib:+$asan_lib:}$build/tests/e2e/libkeep_loaded.so"
+    LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
+  )
+fi
+
 # The scratch folder $tmp, the processes in $pids killed on exit, start_x and xdt.
 # shellcheck source=SCRIPTDIR/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
@@ -36,7 +48,7 @@ launch() {
   run=$1
   shift
   mkdir -p "$tmp/$run"
-  (cd "$tmp/$run" && exec env "$@" "$prog" </dev/null >"$tmp/$run.out" 2>"$tmp/$run.err") &
+  (cd "$tmp/$run" && exec env "${gallery_env[@]}" "$@" "$prog" </dev/null >"$tmp/$run.out" 2>"$tmp/$run.err") &
   gallery=$!
   pids+=("$gallery")
   "$check" match name:vortaniq menu --dump "$tmp/last.ppm" >/dev/null || fail "$run: no menu"
@@ -170,7 +182,7 @@ while [[ -e /tmp/.X$no_server-lock || -e /tmp/.X11-unix/X$no_server ]]; do ((no_
 no_display() {
   local name=$1 status=0
   shift
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@" timeout 20 "$prog" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@" timeout 20 env "${gallery_env[@]}" "$prog" \
     </dev/null >"$tmp/$name.out" 2>"$tmp/$name.err" || status=$?
   [[ $status == 1 ]] || fail "$name: exit status $status, expected 1"
   [[ $(cat "$tmp/$name.out") == "Graphics error: Graphics hardware not detected"$'\n'"Press any key to halt:" ]] ||
