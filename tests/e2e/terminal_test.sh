@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # End to end: the real gallery in a terminal, in a tmux server of its own and with no desktop.
 # The menu reads as text, 17 draws the Koch curve (its shape checked from the cells), a key
-# brings the menu back; entry 0, Ctrl+D, Ctrl+C and SIGTERM end it with their status and the
-# terminal given back (primary screen, cursor, echo and line editing); a resize refits it.
+# brings the menu back; entry 0, Ctrl+D, Ctrl+C and SIGTERM, SIGHUP and SIGQUIT end it with
+# their status and the terminal given back (primary screen, cursor, echo and line editing); the
+# signals end it by that signal, and Ctrl+C stops a shell loop around it too, even when it comes
+# inside an unfinished escape sequence; Ctrl+Z suspends a wrapper around it as well, and `fg`
+# draws it again; a resize refits it.
 # Usage: terminal_test.sh BUILD_DIR
 set -euo pipefail
 
@@ -16,8 +19,9 @@ unset DISPLAY WAYLAND_DISPLAY
 sock=vortaniq-e2e-terminal-$$
 tm() { tmux -u -L "$sock" "$@"; }
 trap 'tm kill-server 2>/dev/null || true' EXIT
+# No core dumps from SIGQUIT.
 tm -f /dev/null new-session -d -x 100 -y 40 -s g \
-  "env -u DISPLAY -u WAYLAND_DISPLAY PS1='$ ' bash --norc --noprofile -i"
+  "ulimit -c 0; exec env -u DISPLAY -u WAYLAND_DISPLAY PS1='$ ' bash --norc --noprofile -i"
 
 screen() { tm capture-pane -p -t g; }
 fail() {
@@ -47,10 +51,20 @@ curve_drawn() { (($(lit_cells) > 150)); }
 prompt_at_36() { [[ $(prompt_row) == 36 ]]; }
 modes_shown() { screen | grep -q '^MODES: '; }
 
+# start_gallery [COMMAND]: runs COMMAND (the gallery by default) and waits for the menu.
 start_gallery() {
-  tm send-keys -t g "clear; '$prog'; echo STATUS=\$?" Enter
+  tm send-keys -t g "clear; ${1:-"'$prog'"}; echo STATUS=\$?" Enter
   wait_until "the menu" shows "Fractal :"
   [[ $(pane '#{alternate_on}') == 1 ]] || fail "the gallery is not on the alternate screen"
+}
+off_alternate() { [[ $(pane '#{alternate_on}') == 0 ]]; }
+prompt_back() { screen | grep -q '^\$'; }
+# After a Ctrl+C: bash drops the rest of a command line whose job died of SIGINT, as it does
+# for any program that Ctrl+C ends, so the status is asked for once the prompt is back.
+ask_status() {
+  wait_until "the terminal back" off_alternate
+  wait_until "the prompt" prompt_back
+  tm send-keys -t g "echo STATUS=\$?" Enter
 }
 # The gallery has ended with this status and the terminal is as before.
 check_ended() {
@@ -140,14 +154,52 @@ check_ended 0
 # Ctrl+C ends it at once with status 130.
 start_gallery
 tm send-keys -t g C-c
+ask_status
 check_ended 130
 
-# SIGTERM ends it with status 143.
+# Ctrl+C is SIGINT to the whole foreground process group, as the terminal would send it: one
+# stops a shell loop around the gallery, which dies of it before its next round.
+start_gallery "sh -c 'for i in 1 2 3; do \"$prog\"; echo \"round \$i ended\"; done'"
+tm send-keys -t g C-c
+ask_status
+check_ended 130
+shows_not "round 1 ended" || fail "the loop went on after Ctrl+C"
+
+# Ctrl+C counts inside an unfinished escape sequence (an OSC string) of the same burst.
 start_gallery
-pid=$(ps -o pid= --ppid "$(pane '#{pane_pid}')" | tr -d ' ' | head -1)
-[[ -n $pid ]] || fail "no gallery process"
-kill -TERM "$pid"
-check_ended 143
+tm send-keys -t g -H 1b 5d 30 3b 61 62 63 03
+ask_status
+check_ended 130
+
+# SIGTERM, SIGHUP and SIGQUIT from outside end it by that signal: the status is 128 + the
+# signal, and bash names the signal that killed its job.
+for case in TERM:143:Terminated HUP:129:Hangup QUIT:131:Quit; do
+  IFS=: read -r sig status word <<<"$case"
+  start_gallery
+  pid=$(ps -o pid= --ppid "$(pane '#{pane_pid}')" | tr -d ' ' | head -1)
+  [[ -n $pid ]] || fail "no gallery process"
+  kill -"$sig" "$pid"
+  wait_until "bash's word for SIG$sig" shows "$word"
+  check_ended "$status"
+done
+
+# Ctrl+Z under a wrapper stops the wrapper too: the shell gets the terminal back (the job's
+# status is 128 + SIGTSTP), `fg` draws the menu again, and the wrapper goes on afterwards.
+start_gallery "sh -c '\"$prog\"; echo wrapper went on'"
+tm send-keys -t g C-z
+wait_until "the shell's prompt" shows "STATUS=148"
+[[ $(pane '#{alternate_on}') == 0 ]] || fail "suspended on the alternate screen"
+[[ $(pane '#{cursor_flag}') == 1 ]] || fail "suspended with the cursor hidden"
+tm send-keys -t g "clear; fg" Enter
+wait_until "the menu again" shows "Fractal :"
+[[ $(pane '#{alternate_on}') == 1 ]] || fail "fg did not go back to the alternate screen"
+check_menu
+tm send-keys -t g 0 Enter
+wait_until "the blank screen" shows_not "Fractal :"
+tm send-keys -t g x
+wait_until "the wrapper" shows "wrapper went on"
+tm send-keys -t g "echo STATUS=\$?" Enter
+check_ended 0
 
 # A resize refits the picture: the 30 console rows, one terminal row each, are centred in the
 # picture's rows, so the prompt (console row 26) moves from row 31 on 40 rows (a 38-row

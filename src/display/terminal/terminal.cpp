@@ -4,10 +4,17 @@
 // (no echo, no line editing, no signals from Ctrl+C or Ctrl+Z: those keys are read as keys),
 // the alternate screen, no autowrap, the cursor hidden. Everything it changes is undone by
 // stop(), and also when the program ends another way: exit() (atexit), a signal that ends it,
-// a crash. The handlers of SIGTERM, SIGHUP, SIGINT and SIGQUIT end the program with status
-// 128 + the signal: inside wait() by waking it through a self-pipe, so that the gallery closes
-// graphics as usual; while a figure is drawing by restoring the terminal and leaving at once.
-// SIGWINCH refits the picture and SIGTSTP suspends (the terminal given back meanwhile).
+// a crash.
+//
+// Raw mode keeps Ctrl+C and Ctrl+Z from the terminal's own line discipline, so the display does
+// what that would have done, once the terminal is given back: Ctrl+C sends SIGINT to the whole
+// foreground process group (so that a shell loop around the gallery stops too) and Ctrl+Z sends
+// it SIGTSTP (so that a wrapper such as `sh -c` or `time` stops with it and the shell gets the
+// terminal back). SIGTERM, SIGHUP, SIGINT and SIGQUIT from outside end the program by that same
+// signal, after the terminal is given back: inside wait() by waking it through a self-pipe, so
+// that the gallery closes graphics as usual and stop() raises the signal again; while a figure
+// is drawing by restoring the terminal and raising it at once. SIGWINCH refits the picture;
+// SIGTSTP suspends with the terminal given back meanwhile, and SIGCONT redraws.
 #include "display/terminal/terminal.h"
 
 #include <fcntl.h>
@@ -26,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/terminal/caps.h"
@@ -49,8 +57,8 @@ constexpr int kNoticeSignals[] = {SIGWINCH, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 // What the signal handlers share with the display. A handler may run at any moment, so it
-// touches only this, through async-signal-safe calls (write, tcsetattr, sigaction, raise,
-// _exit). One terminal display can be started at a time.
+// touches only this, through async-signal-safe calls (write, tcsetattr, sigaction,
+// pthread_sigmask, kill, raise, _exit). One terminal display can be started at a time.
 struct SignalShared {
   std::atomic<bool> modes{false};    // the terminal is in our modes: restore_now() undoes them
   std::atomic<bool> waiting{false};  // inside wait(): an ending signal is handled there
@@ -77,12 +85,32 @@ void notify(int sig) {
   [[maybe_unused]] const ssize_t n = write(g.pipe_w, &b, 1);
 }
 
+// Ends the program by sig with its default action, as if no handler had been there: sent to
+// the whole process group (what the terminal does for a typed Ctrl+C or Ctrl+Z) or to this
+// process alone. Returns only when the signal did not end (or stop) the program.
+void die_of(int sig, bool whole_group) {
+  struct sigaction dfl = {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  if (whole_group) {
+    kill(0, sig);
+  } else {
+    raise(sig);
+  }
+}
+
 void on_end_signal(int sig) {
   const int saved_errno = errno;
   if (g.waiting.load()) {
     notify(sig);
   } else {
     restore_now();
+    die_of(sig, false);
     _exit(128 + sig);
   }
   errno = saved_errno;
@@ -94,20 +122,14 @@ void on_notice(int sig) {
   errno = saved_errno;
 }
 
-// Suspends with the terminal given back: the stop itself is the default action of SIGTSTP,
-// so that a shell without job control ignores it as usual.
+// Suspends with the terminal given back: the stop itself is the default action of SIGTSTP.
+// When it continues the handler is put back and the display redraws.
 void on_stop(int) {
   const int saved_errno = errno;
   restore_now();
-  struct sigaction dfl = {}, mine = {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGTSTP, &dfl, &mine);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
+  struct sigaction mine = {};
+  sigaction(SIGTSTP, nullptr, &mine);
+  die_of(SIGTSTP, false);
   sigaction(SIGTSTP, &mine, nullptr);
   notify(SIGCONT);
   errno = saved_errno;
@@ -181,9 +203,11 @@ class Terminal final : public pc::Display {
   void write_all(std::string_view s);
   bool deliver(pc::Keyboard& kb);
   void handle_signals();
-  // The program has to end with this status (Ctrl+C, a signal): the next wait pushes it into
-  // the keyboard queue as an exit event.
-  void end(int status);
+  void suspend();
+  // The program has to end by this signal (Ctrl+C typed, or one from outside): the next wait
+  // pushes the exit event of status 128 + sig into the keyboard queue, and stop() raises it
+  // once the terminal is given back.
+  void end_by(int sig, bool whole_group);
 
   bool started_ = false;
   bool broken_ = false;  // the terminal stopped taking output
@@ -197,6 +221,8 @@ class Terminal final : public pc::Display {
   int tone_ = 0;
   std::unique_ptr<pc::Frame> last_;  // the frame last presented, for redraws
   std::optional<int> exit_;          // the status the program has to end with
+  int end_signal_ = 0;               // the signal it ends by, once the terminal is back
+  bool to_group_ = false;            // ... sent to the whole process group
 };
 
 bool Terminal::start() {
@@ -229,6 +255,8 @@ bool Terminal::start() {
   started_ = true;
   broken_ = false;
   exit_.reset();
+  end_signal_ = 0;
+  to_group_ = false;
   entry_ = 0;
   tone_ = 0;
   last_.reset();
@@ -246,6 +274,9 @@ void Terminal::stop() {
   renderer_.reset();
   events_.clear();
   decoder_ = KeyDecoder{};
+  // The program ends by the signal that ended it; were it to survive that, the exit status
+  // (128 + the signal) still says what happened.
+  if (end_signal_) die_of(std::exchange(end_signal_, 0), to_group_);
 }
 
 // Raw input that read() returns at once (VMIN = VTIME = 0: poll() does the waiting), and the
@@ -405,7 +436,7 @@ bool Terminal::deliver(pc::Keyboard& kb) {
         any = true;
         break;
       case KeyKind::interrupt:
-        end(130);
+        end_by(SIGINT, true);
         any = true;
         break;
       case KeyKind::end_of_input:
@@ -416,7 +447,7 @@ bool Terminal::deliver(pc::Keyboard& kb) {
         }
         break;
       case KeyKind::suspend:
-        raise(SIGTSTP);
+        suspend();
         break;
     }
   }
@@ -437,7 +468,7 @@ void Terminal::handle_signals() {
         ending = b[i];
       }
     }
-  if (ending) end(128 + ending);
+  if (ending) end_by(ending, false);
   if (resumed) {
     enter_modes();
     broken_ = false;
@@ -448,8 +479,20 @@ void Terminal::handle_signals() {
   }
 }
 
-void Terminal::end(int status) {
-  if (!exit_) exit_ = status;
+void Terminal::end_by(int sig, bool whole_group) {
+  if (exit_) return;
+  exit_ = 128 + sig;
+  end_signal_ = sig;
+  to_group_ = whole_group;
+}
+
+// Ctrl+Z: the terminal given back first (the shell takes it over as soon as the job stops),
+// then SIGTSTP to the whole foreground process group. Where the suspend signal was ignored when
+// the gallery started (a shell without job control), the key does nothing.
+void Terminal::suspend() {
+  if (g.old[SIGTSTP].sa_handler == SIG_IGN) return;
+  restore_now();
+  kill(0, SIGTSTP);
 }
 
 void Terminal::tone(int hz) {
