@@ -10,11 +10,12 @@
 set -euo pipefail
 
 # Building and running: compilers and CMake, the PNG and zlib libraries (pictures, and kitty
-# images in the terminal), the GIF library (animations), SDL2 for the window, the console fonts
-# that are embedded at build time, and scdoc for the manual pages.
+# images in the terminal), the GIF library (animations), SDL2 for the window (and Xlib, through
+# which it notices a lost X server), the console fonts that are embedded at build time, and
+# scdoc for the manual pages.
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config gzip
-  libpng-dev zlib1g-dev libgif-dev libsdl2-dev
+  libpng-dev zlib1g-dev libgif-dev libsdl2-dev libx11-dev
   console-setup-linux scdoc
 )
 # The Debian package: dpkg-shlibdeps (and file, which CPack runs) for its dependencies,
@@ -22,12 +23,12 @@ BUILD_PACKAGES=(
 PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # Testing: GoogleTest, Google Benchmark, clang for the second compiler with its runtime for
 # libFuzzer and the sanitizers (the fuzz targets), and the tools the end-to-end tests drive
-# the real program with (an X server, xdotool, xwd, tmux, xterm for sixel, and Xlib for the
-# checker that reads the window back), the validators of the installed files (desktop entry,
+# the real program with (an X server, xdotool, xwd, tmux, xterm for sixel; the checker that
+# reads the window back uses Xlib too), the validators of the installed files (desktop entry,
 # AppStream, manual pages), and xdg-user-dir, which finds the pictures folder.
 TEST_PACKAGES=(
   clang clang-format libclang-rt-dev googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-apps xauth tmux xterm libexpat1-dev libx11-dev
+  xvfb xdotool x11-apps xauth tmux xterm libexpat1-dev
   desktop-file-utils appstream groff xdg-user-dirs
 )
 

@@ -108,7 +108,7 @@ done
 for status in 0 1 2; do
   grep -Eq "^ +$status\$" "$one" || fail "vortaniq-export(1) gives no exit status $status"
 done
-for status in 0 1 3 70 130 "128 \+ N"; do
+for status in 0 1 3 69 70 130 "128 \+ N"; do
   grep -Eq "^ +$status\$" "$six" || fail "vortaniq(6) gives no exit status $status"
 done
 for k in F9 F10 F11 F12 Alt+Enter Ctrl+C Ctrl+D Ctrl+Z --speed vintage '"Fractal : "' 0x1A 021 65537; do

@@ -2,7 +2,8 @@
 # The window display end to end: the real gallery on a private X server (Xvfb), typed into
 # with xdotool, its window read back and compared pixel for pixel with the screen that the
 # same drawing leaves on the headless display (screen_check). Then closing the window from
-# the menu and from a figure, a screenshot, and start-up where there is no display.
+# the menu and from a figure, a screenshot, losing the X server, and start-up where there is no
+# display. BUILD_DIR may be a sanitized build (build-sanitize).
 #   tests/e2e/window_test.sh BUILD_DIR
 set -euo pipefail
 
@@ -174,6 +175,16 @@ launch big-desktop
 "$check" close "$wid" || fail "big-desktop: could not send WM_DELETE_WINDOW"
 ends 0
 ok "on a 1700 x 1300 desktop the window opens at 2x"
+
+# The X server goes away under the gallery (ended by its id, so that it cleans up after
+# itself): the gallery's own status and message, not Xlib's.
+launch x-server-lost
+kill -TERM "$xvfb_pid"
+ends 69
+[[ $(cat "$tmp/x-server-lost.err") == "vortaniq: lost the connection to the X server $DISPLAY" ]] ||
+  fail "x-server-lost: said '$(cat "$tmp/x-server-lost.err")'"
+[[ ! -s $tmp/x-server-lost.out ]] || fail "x-server-lost: wrote to standard output"
+ok "losing the X server ends the gallery with status 69 and says so"
 
 # No display: the start-up fails as the graphics library's does, and the key that it waits
 # for does not come (standard input is empty).

@@ -16,13 +16,14 @@ cleanup() {
 trap cleanup EXIT
 
 # start_x SIZE: a private X server with a screen of SIZE (e.g. 800x600), made the DISPLAY and
-# the only display the gallery sees. Xvfb picks a free display number and writes it to fd 3
+# the only display the gallery sees; its process id in xvfb_pid. Xvfb picks a free display number and writes it to fd 3
 # when it is ready. Fails, with the server's messages in $tmp/xvfb.log, when that takes more
 # than 10 s.
 start_x() {
   local file=$tmp/display-$1
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$file" 2>"$tmp/xvfb.log" &
-  pids+=("$!")
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
   for _ in $(seq 100); do
     [[ -s $file ]] && break
     sleep 0.1

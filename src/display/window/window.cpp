@@ -26,6 +26,9 @@
 #include <vector>
 
 #include "display/window/logic.h"
+#ifdef VORTANIQ_WINDOW_X11
+#include "display/window/x11_lost.h"
+#endif
 #include "display/window/pictures.h"
 #include "image/png.h"
 
@@ -100,6 +103,9 @@ class Window final : public pc::Display {
   // "vortaniq", with the drawing speed when it is not instant: "vortaniq - slow".
   std::string base_title() const;
   static void audio_callback(void* self, Uint8* stream, int len);
+  // What can be given back when the display is lost: the audio device of the open window.
+  static void give_back();
+  static Window* open_;  // the window that is open, if one is
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -118,6 +124,8 @@ class Window final : public pc::Display {
   pc::Speed speed_ = pc::Speed::instant;  // the speed the title shows
 };
 
+Window* Window::open_ = nullptr;
+
 bool Window::start() {
   if (window_) return true;
   // Without any of these SDL could only fall back to a driver that shows nothing on a desktop.
@@ -133,6 +141,10 @@ bool Window::start() {
     SDL_Quit();
     return false;
   }
+  open_ = this;
+#ifdef VORTANIQ_WINDOW_X11
+  window::watch_x_connection(window_, &Window::give_back);
+#endif
   SDL_StartTextInput();
   fill_ = false;
   have_shown_ = false;
@@ -219,6 +231,13 @@ void Window::audio_callback(void* self, Uint8* stream, int len) {
                                          len / static_cast<int>(sizeof(std::int16_t)));
 }
 
+void Window::give_back() {
+  if (!open_) return;
+  const std::lock_guard lock(open_->audio_mutex_);
+  if (open_->audio_) SDL_CloseAudioDevice(open_->audio_);
+  open_->audio_ = 0;
+}
+
 void Window::stop() {
   if (!window_) return;
   if (audio_thread_.joinable()) audio_thread_.join();
@@ -232,6 +251,10 @@ void Window::stop() {
   renderer_ = nullptr;
   window_ = nullptr;
   SDL_Quit();
+#ifdef VORTANIQ_WINDOW_X11
+  window::unwatch_x_connection();
+#endif
+  open_ = nullptr;
 }
 
 void Window::present(const pc::Frame& frame) {
