@@ -268,15 +268,13 @@ TEST(FileWriter, UnnamedStagingNeverWritesIntoANamedFile) {
   close(probe);
   const std::string bytes(1 << 20, 'x');
   std::string error;
-  const Seen created = watch(dir.path, [&] {
-    EXPECT_TRUE(image::write_file(dir / "out.png", bytes, &error)) << error;
-  });
+  const Seen created = watch(
+      dir.path, [&] { EXPECT_TRUE(image::write_file(dir / "out.png", bytes, &error)) << error; });
   EXPECT_FALSE(created.written.empty());  // the watch sees the writes
   EXPECT_EQ(created.written_named(), std::vector<std::string>{});
   EXPECT_EQ(created.appeared, std::vector<std::string>{"out.png"});  // complete at once
-  const Seen replaced = watch(dir.path, [&] {
-    EXPECT_TRUE(image::write_file(dir / "out.png", "again", &error)) << error;
-  });
+  const Seen replaced = watch(
+      dir.path, [&] { EXPECT_TRUE(image::write_file(dir / "out.png", "again", &error)) << error; });
   EXPECT_EQ(replaced.written_named(), std::vector<std::string>{});
   EXPECT_EQ(slurp(dir / "out.png"), "again");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
