@@ -1,6 +1,8 @@
 // vortaniq: a gallery of eighteen classic fractals on an emulated 640 x 480, 16-colour PC
 // screen. Graphics start-up takes the first display that opens: a window when there is a
 // desktop, else the terminal when standard input and output are one; else it fails.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -37,6 +39,17 @@ constexpr const char* kUsage =
     "  --help         this text\n"
     "  --version      the program's version\n";
 
+// The status after --help or --version: 0 once the text is out, 1 when the standard output
+// could not take it (a full disk).
+int shown() {
+  errno = 0;
+  if (std::cout.flush()) return 0;
+  const int why = errno;
+  std::cerr << "vortaniq: cannot write the standard output" << (why ? ": " : "")
+            << (why ? std::strerror(why) : "") << '\n';
+  return 1;
+}
+
 int usage_error(const std::string& message) {
   std::cerr << "vortaniq: " << message << '\n' << kUsage;
   return 2;
@@ -50,11 +63,11 @@ int main(int argc, char** argv) {
     const std::string_view a = argv[i];
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
-      return 0;
+      return shown();
     }
     if (a == "--version") {
       std::cout << "vortaniq " << VORTANIQ_VERSION << '\n';
-      return 0;
+      return shown();
     }
     std::optional<std::string_view> value;
     if (a == "--speed") {

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The gallery's own command line: --help and --version on standard output with status 0, and
+# status 1 with a message when standard output cannot take them (a full disk); anything else
+# is a usage error, status 2. The argument is the build folder.
+set -uo pipefail
+
+prog=$(cd "${1:?usage: gallery_cli_test.sh BUILD_DIR}" && pwd)/vortaniq
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# run ARGS...: the gallery with no desktop and no terminal, its output in out and err.
+run() { env -u DISPLAY -u WAYLAND_DISPLAY "$prog" "$@" </dev/null >"$work/out" 2>"$work/err"; }
+
+run --help
+[[ $? == 0 && $(head -1 "$work/out") == "usage: vortaniq"* && ! -s $work/err ]] ||
+  fail "--help: $(cat "$work/out" "$work/err")"
+run --version
+[[ $? == 0 && $(cat "$work/out") =~ ^vortaniq\ [0-9]+\.[0-9]+\.[0-9]+$ ]] ||
+  fail "--version: $(cat "$work/out" "$work/err")"
+run --bogus
+[[ $? == 2 && $(grep -c '^usage: vortaniq' "$work/err") == 1 && ! -s $work/out ]] ||
+  fail "--bogus: $(cat "$work/out" "$work/err")"
+
+for option in --help --version; do
+  env -u DISPLAY -u WAYLAND_DISPLAY "$prog" "$option" </dev/null >/dev/full 2>"$work/err"
+  status=$?
+  [[ $status == 1 ]] || fail "$option > /dev/full exited $status, not 1"
+  [[ $(cat "$work/err") == "vortaniq: cannot write the standard output: No space left on device" ]] ||
+    fail "$option > /dev/full said: $(cat "$work/err")"
+done
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all checks passed"
