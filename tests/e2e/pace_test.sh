@@ -13,6 +13,7 @@ check=$build/tests/e2e/screen_check
 
 # shellcheck source=SCRIPTDIR/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+set_gallery_env "$prog" "$build"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -26,7 +27,7 @@ ok() { echo "ok: $*"; }
 start_x 1400x1100 || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
 mkdir -p "$tmp/run"
-(cd "$tmp/run" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/beeps.raw" \
+(cd "$tmp/run" && exec env "${gallery_env[@]}" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/beeps.raw" \
   "$prog" --speed slow </dev/null >"$tmp/gallery.out" 2>"$tmp/gallery.err") &
 gallery=$!
 pids+=("$gallery")
@@ -82,7 +83,7 @@ wait "$gallery" || status=$?
 ok "closing the window ends the gallery with status 0"
 
 # Closing the window in the middle of a slow drawing ends the gallery at once.
-(cd "$tmp/run" && exec "$prog" --speed slow </dev/null >"$tmp/gallery.out" 2>"$tmp/gallery.err") &
+(cd "$tmp/run" && exec env "${gallery_env[@]}" "$prog" --speed slow </dev/null >"$tmp/gallery.out" 2>"$tmp/gallery.err") &
 gallery=$!
 pids+=("$gallery")
 "$check" match name:"vortaniq - slow" menu --dump "$tmp/last.ppm" >/dev/null || fail "no menu again"

@@ -12,21 +12,11 @@ prog=$build/vortaniq
 check=$build/tests/e2e/screen_check
 [[ -x $prog && -x $check ]] || { echo "FAIL: $prog or $check is not built" >&2; exit 1; }
 
-# A sanitized build (the preset `sanitize`) runs with the leak check's suppressions and with
-# keep_loaded preloaded, after the AddressSanitizer runtime when that is a library of its own
-# (GCC's), since that must come first.
-gallery_env=()
-asan_lib=$(ldd "$prog" | awk '$1 ~ /^libasan/ { print $3 }')
-if [[ -n $asan_lib ]] || nm "$prog" 2>/dev/null | grep -q ' T __asan_init$'; then
-  gallery_env=(
-    LD_PRELOAD="${asan_lib:+$asan_lib:}$build/tests/e2e/libkeep_loaded.so"
-    LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
-  )
-fi
-
-# The scratch folder $tmp, the processes in $pids killed on exit, start_x and xdt.
+# The scratch folder $tmp, the processes in $pids killed on exit, start_x, xdt, and what a
+# sanitized build needs in its environment (gallery_env).
 # shellcheck source=SCRIPTDIR/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+set_gallery_env "$prog" "$build"
 
 fail() {
   echo "FAIL: $*" >&2

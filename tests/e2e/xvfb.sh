@@ -34,5 +34,21 @@ start_x() {
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
+# set_gallery_env PROG BUILD_DIR: the array gallery_env holds what the gallery needs in its
+# environment under X when PROG is a sanitized build (the preset `sanitize`): keep_loaded
+# preloaded, after the AddressSanitizer runtime when that is a library of its own (GCC's),
+# since that must come first, and the leak check's suppressions. Empty for other builds.
+set_gallery_env() {
+  local asan_lib
+  gallery_env=()
+  asan_lib=$(ldd "$1" | awk '$1 ~ /^libasan/ { print $3 }')
+  if [[ -n $asan_lib ]] || nm "$1" 2>/dev/null | grep -q ' T __asan_init$'; then
+    gallery_env=(
+      LD_PRELOAD="${asan_lib:+$asan_lib:}$2/tests/e2e/libkeep_loaded.so"
+      LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
+    )
+  fi
+}
+
 # xdotool, given 10 s.
 xdt() { timeout 10 xdotool "$@"; }
