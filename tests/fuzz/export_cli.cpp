@@ -3,10 +3,13 @@
 // must hold: the status is 0, 1 or 2; a failure says why and a usage error shows the usage;
 // a success prints nothing on standard error and shows or writes something, and what shows
 // text fails when the text cannot be written; and no temporary file is ever left. Inputs with
-// absolute paths or ".." are skipped, so nothing is written outside the scratch directory.
+// absolute paths or ".." are skipped, so nothing is written outside the scratch directory, and
+// so are animations that take minutes by right (every figure, or a scaled or slow drawing, as
+// a GIF), so that an input that takes long means a fault.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +59,19 @@ bool leaves_scratch(std::string_view a) {
   return eq != std::string_view::npos && a.substr(eq + 1).starts_with("/");
 }
 
+// An animation that takes long by right: a GIF of every figure, scaled, or drawn slowly.
+bool long_by_right(const std::vector<std::string>& args) {
+  bool gif = false, more = false;
+  for (const std::string& arg : args) {
+    std::string a = arg;  // extensions are read in either case
+    for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    gif = gif || a.ends_with(".gif") || a == "gif" || a == "--format=gif";
+    more = more || arg == "--all" || arg.starts_with("--all=") || arg == "--scale" ||
+           arg.starts_with("--scale=") || arg == "slow" || arg == "--speed=slow";
+  }
+  return gif && more;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -83,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!rest.empty()) return -1;
   for (const std::string& a : args)
     if (leaves_scratch(a)) return -1;
+  if (long_by_right(args)) return -1;
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
