@@ -2,11 +2,10 @@
 // symbolic links, files we may not write), for both ways of staging the bytes, and that the
 // unnamed way never writes a byte into a file that has a name.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -190,19 +189,19 @@ TEST_P(FileStaging, ALinkLoopOrALinkToAFolderIsAnError) {
   EXPECT_TRUE(fs::is_empty(dir.path / "sub"));
 }
 
-// Runs fn as an unprivileged user (as root, in a child that gives up its privileges: root
-// may write any file) and returns what it returned.
+// Runs fn with the file permissions of an unprivileged user and returns what it returned: as
+// root (who may write any file) with the file system IDs of nobody, which also drops root's
+// file capabilities until they are set back.
 bool unprivileged(const std::function<bool()>& fn) {
   if (geteuid() != 0) return fn();
-  const pid_t child = fork();
-  if (child == 0) {
-    const bool dropped = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
-    _exit(!dropped ? 2 : fn() ? 0 : 1);
-  }
-  int status = 0;
-  EXPECT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not drop privileges";
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  setfsgid(65534);
+  setfsuid(65534);
+  const bool dropped = setfsuid(static_cast<uid_t>(-1)) == 65534;
+  const bool result = dropped && fn();
+  setfsuid(0);
+  setfsgid(0);
+  EXPECT_TRUE(dropped) << "could not take the file system IDs of nobody";
+  return result;
 }
 
 TEST_P(FileStaging, AFileWeMayNotWriteStaysAsItWas) {
