@@ -22,7 +22,6 @@
 #include <iostream>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "display/window/logic.h"
@@ -110,7 +109,9 @@ class Window final : public pc::Display {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::thread audio_thread_;
+  // An SDL thread, not a std::thread: SDL frees what it keeps for a thread (its error
+  // message) only for threads of its own.
+  SDL_Thread* audio_thread_ = nullptr;
   std::mutex audio_mutex_;       // guards audio_ and pending_hz_ across the two threads
   SDL_AudioDeviceID audio_ = 0;  // 0 until the audio thread has opened the device
   int pending_hz_ = 0;           // the tone asked for before the device was open
@@ -154,7 +155,12 @@ bool Window::start() {
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), kW * 4);
   // Nothing is presented until the gallery presents its first screen.
   pending_hz_ = 0;
-  audio_thread_ = std::thread(&Window::open_audio, this);
+  audio_thread_ = SDL_CreateThread(
+      [](void* self) {
+        static_cast<Window*>(self)->open_audio();
+        return 0;
+      },
+      "vortaniq audio", this);
   return true;
 }
 
@@ -240,7 +246,8 @@ void Window::give_back() {
 
 void Window::stop() {
   if (!window_) return;
-  if (audio_thread_.joinable()) audio_thread_.join();
+  if (audio_thread_) SDL_WaitThread(audio_thread_, nullptr);
+  audio_thread_ = nullptr;
   if (audio_) SDL_CloseAudioDevice(audio_);
   audio_ = 0;
   SDL_StopTextInput();
