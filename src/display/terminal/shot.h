@@ -35,21 +35,7 @@ inline void take_shot(const pc::Frame& f, TextReader& reader, Shot& out) {
 
 // The runs of text of a shot (see TextRun).
 inline std::vector<TextRun> text_runs(const Shot& s) {
-  std::vector<TextRun> runs;
-  for (int row = 0; row < kTextRows; ++row) {
-    int first = -1, last = -1;
-    for (int col = 0; col <= kTextCols; ++col) {
-      const CellKind k = col < kTextCols ? s.cell(col, row).kind : CellKind::graphic;
-      if (k == CellKind::text) {
-        if (first < 0) first = col;
-        last = col;
-      } else if (k == CellKind::graphic && first >= 0) {
-        runs.push_back({row, first, last});
-        first = -1;
-      }
-    }
-  }
-  return runs;
+  return text_runs_of([&s](int col, int row) -> const TextCell& { return s.cell(col, row); });
 }
 
 }  // namespace display::term

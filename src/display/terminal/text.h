@@ -72,12 +72,14 @@ struct TextRun {
   bool operator==(const TextRun&) const = default;
 };
 
-inline std::vector<TextRun> text_runs(const TextReader& t) {
+// The runs of text of any grid of console cells: cell(col, row) gives the cell there.
+template <class CellAt>
+std::vector<TextRun> text_runs_of(CellAt cell) {
   std::vector<TextRun> runs;
   for (int row = 0; row < kTextRows; ++row) {
     int first = -1, last = -1;
     for (int col = 0; col <= kTextCols; ++col) {
-      const CellKind k = col < kTextCols ? t.at(col, row).kind : CellKind::graphic;
+      const CellKind k = col < kTextCols ? cell(col, row).kind : CellKind::graphic;
       if (k == CellKind::text) {
         if (first < 0) first = col;
         last = col;
@@ -88,6 +90,10 @@ inline std::vector<TextRun> text_runs(const TextReader& t) {
     }
   }
   return runs;
+}
+
+inline std::vector<TextRun> text_runs(const TextReader& t) {
+  return text_runs_of([&t](int col, int row) -> const TextCell& { return t.at(col, row); });
 }
 
 }  // namespace display::term
