@@ -231,19 +231,34 @@ const std::array<Wide, 34> kInverse = [] {
   return t;
 }();
 
-Wide sin_kernel(Wide r) {
-  const Wide r2 = r * r;
-  Wide s = kOne;
-  for (u64 k = 16; k >= 1; --k) s = kOne - r2 * s * kInverse[2 * k] * kInverse[2 * k + 1];
-  return r * s;
+// The Taylor coefficients of sin and cos with their signs: (-1)^k/(2k + 1)! and (-1)^k/(2k)!,
+// k = 0 ... 16. With |r| <= pi/4 the first term left out is below 2^-130 of the sum.
+struct TaylorSinCos {
+  std::array<Wide, 17> sin, cos;
+};
+const TaylorSinCos kTaylor = [] {
+  TaylorSinCos t{};
+  Wide factorial_inverse = kOne;  // 1/n!
+  for (u64 n = 0; n <= 33; ++n) {
+    if (n) factorial_inverse = factorial_inverse * kInverse[n];
+    const Wide signed_term = (n / 2) % 2 ? -factorial_inverse : factorial_inverse;
+    if (n % 2)
+      t.sin[n / 2] = signed_term;
+    else if (n / 2 < t.cos.size())
+      t.cos[n / 2] = signed_term;
+  }
+  return t;
+}();
+
+// The series in r^2 by Horner's rule: one product and one sum a term.
+Wide even_series(const std::array<Wide, 17>& coefficients, Wide r2) {
+  Wide s = coefficients.back();
+  for (std::size_t k = coefficients.size() - 1; k-- > 0;) s = coefficients[k] + r2 * s;
+  return s;
 }
 
-Wide cos_kernel(Wide r) {
-  const Wide r2 = r * r;
-  Wide c = kOne;
-  for (u64 k = 16; k >= 1; --k) c = kOne - r2 * c * kInverse[2 * k - 1] * kInverse[2 * k];
-  return c;
-}
+Wide sin_kernel(Wide r) { return r * even_series(kTaylor.sin, r * r); }
+Wide cos_kernel(Wide r) { return even_series(kTaylor.cos, r * r); }
 
 // sin (cosine = false) or cos of a finite x.
 ext sin_cos(ext x, bool cosine) {
@@ -306,10 +321,33 @@ bool is_odd_integer(const Parts& p) {
   return ((p.sig >> frac) & 1) != 0;
 }
 
+// The figures ask for the sine and cosine of one angle several times over: each function
+// keeps its last argument and result.
+struct LastResult {
+  std::uint16_t sign_exponent = 0;
+  u64 significand = 0;
+  ext value;  // sin 0 and cos 0 until the first call
+};
+
+ext remembered(LastResult& last, ext x, bool cosine) {
+  if (x.sign_exponent() != last.sign_exponent || x.significand() != last.significand) {
+    last.value = sin_cos(x, cosine);
+    last.sign_exponent = x.sign_exponent();
+    last.significand = x.significand();
+  }
+  return last.value;
+}
+
 }  // namespace
 
-ext sin(ext x) { return sin_cos(x, false); }
-ext cos(ext x) { return sin_cos(x, true); }
+ext sin(ext x) {
+  thread_local LastResult last;
+  return remembered(last, x, false);
+}
+ext cos(ext x) {
+  thread_local LastResult last{0, 0, ext(1)};
+  return remembered(last, x, true);
+}
 
 ext exp(ext x) {
   const Parts p = parts(x);
