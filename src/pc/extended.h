@@ -358,25 +358,6 @@ inline ext mul_general(ext a, ext b) {
   return pack(negative, u128{x.sig} * y.sig, x.lsb + y.lsb);
 }
 
-// sig * 2^lsb for a sig of 65 to 128 bits whose rounded value is a normal number: the common
-// case of pack.
-[[gnu::always_inline]] inline ext pack_normal(bool negative, u128 sig, int lsb) {
-  const int n = bit_length(sig);
-  const int s = n - 64;
-  u64 m = static_cast<u64>(sig >> s);
-  const u128 rest = sig & ((u128{1} << s) - 1);
-  const u128 half = u128{1} << (s - 1);
-  int biased = lsb + s + kLsbBias;
-  // Without branches: which way a value rounds is as good as random.
-  m += static_cast<u64>((rest > half) | ((rest == half) & (m & 1)));
-  if (m == 0) {  // the carry went out of the top
-    m = kTop;
-    ++biased;
-  }
-  if (biased < 1 || biased >= kMaxBiased) return pack(negative, sig, lsb);
-  return ext::from_bits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), m);
-}
-
 // Whether a biased exponent is that of a normal number (not zero, denormal, infinite or NaN).
 constexpr bool normal_exponent(int biased) { return biased >= 1 && biased < kMaxBiased; }
 
@@ -388,20 +369,76 @@ constexpr bool normal_exponent(int biased) { return biased >= 1 && biased < kMax
   const int bx = swapped ? bb : ba, by = swapped ? ba : bb;
   const u64 sx = swapped ? b.significand() : a.significand();
   const u64 sy = swapped ? a.significand() : b.significand();
-  const bool nx = (swapped ? b.sign_exponent() : a.sign_exponent()) >> 15;
+  const std::uint16_t sign = (swapped ? b.sign_exponent() : a.sign_exponent()) & 0x8000;
   const bool subtract = (a.sign_exponent() ^ b.sign_exponent()) >> 15;
   // Below a quarter of x's last bit y cannot move the rounded result.
   const int d = bx - by;
   if (d >= 66) return swapped ? b : a;
-  // 62 guard bits; what y loses below them is kept as a sticky bit.
-  const u128 big = u128{sx} << 62;
-  const u128 wide = u128{sy} << 62;
-  u128 small = wide >> d;
-  if (d > 62 && (wide & ((u128{1} << d) - 1)) != 0) small |= 1;
-  const int lsb = bx - kLsbBias - 62;
-  const u128 sum = big + (subtract ? 0 - small : small);
-  if (subtract && bit_length(sum) <= 64) return sum == 0 ? zero(false) : pack(nx, sum, lsb);
-  return pack_normal(nx, sum, lsb);
+  // y aligned to x in two words: hi above x's last bit, lo the 64 bits below it. Only at
+  // d = 65 a bit falls below lo; it is kept as a sticky bit, which sits at least two bits
+  // under the rounding point however the sum is shifted below.
+  u64 hi, lo;
+  if (d == 0) {
+    hi = sy;
+    lo = 0;
+  } else if (d < 64) {
+    hi = sy >> d;
+    lo = sy << (64 - d);
+  } else {
+    hi = 0;
+    lo = d == 64 ? sy : (sy >> 1) | (sy & 1);
+  }
+  // The result's 64 bits m and the word r below them, whose top bit weighs half of m's last.
+  u64 m, r;
+  int biased = bx;
+  if (!subtract) {
+    m = sx + hi;
+    r = lo;
+    if (m < sx) {  // a carry out of the top
+      r = (m << 63) | (lo >> 1) | (lo & 1);
+      m = (m >> 1) | kTop;
+      ++biased;
+    }
+  } else {
+    r = 0 - lo;
+    m = sx - hi - (lo != 0 ? 1 : 0);
+    if (!(m & kTop)) {
+      // From d = 2 on, x - y keeps its top bit at 62 at least; closer, the difference is
+      // exact and may cancel any number of bits.
+      if (d <= 1) {
+        if (m == 0 && r == 0) return zero(false);
+        return pack(sign != 0, u128{m} << 64 | r, bx - kLsbBias - 64);
+      }
+      m = (m << 1) | (r >> 63);
+      r <<= 1;
+      --biased;
+    }
+  }
+  // Without branches: which way a value rounds is as good as random.
+  m += static_cast<u64>((r > kTop) | ((r == kTop) & (m & 1)));
+  if (m == 0) {  // the carry went out of the top
+    m = kTop;
+    ++biased;
+  }
+  if (!normal_exponent(biased)) return add_general(a, b);
+  return ext::from_bits(static_cast<std::uint16_t>(sign | biased), m);
+}
+
+// The 128-bit product of two 64-bit words. Where the processor has no 64 x 64 -> 128
+// multiplication (WebAssembly) the compiler's 128 x 128 routine does four times the work: the
+// product is assembled from 32-bit halves instead.
+[[gnu::always_inline]] inline void multiply(u64 a, u64 b, u64& hi, u64& lo) {
+#if defined(__wasm__)
+  const u64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+  const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const u64 mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+  lo = (mid << 32) | (p00 & 0xffffffffu);
+  hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+#else
+  const u128 p = u128{a} * b;
+  hi = static_cast<u64>(p >> 64);
+  lo = static_cast<u64>(p);
+#endif
 }
 
 [[gnu::always_inline]] inline ext mul(ext a, ext b) {
@@ -410,8 +447,8 @@ constexpr bool normal_exponent(int biased) { return biased >= 1 && biased < kMax
   const bool negative = (a.sign_exponent() ^ b.sign_exponent()) >> 15;
   // The product of two significands has 127 or 128 bits: the top 64 of them, and the 64
   // below for rounding.
-  const u128 p = u128{a.significand()} * b.significand();
-  const u64 hi = static_cast<u64>(p >> 64), lo = static_cast<u64>(p);
+  u64 hi, lo;
+  multiply(a.significand(), b.significand(), hi, lo);
   const bool top = hi >> 63;
   u64 m = top ? hi : (hi << 1) | (lo >> 63);
   const u64 rest = top ? lo : lo << 1;
@@ -421,11 +458,11 @@ constexpr bool normal_exponent(int biased) { return biased >= 1 && biased < kMax
     m = kTop;
     ++biased;
   }
-  if (!normal_exponent(biased)) return pack(negative, p, ba + bb - 2 * kLsbBias);
+  if (!normal_exponent(biased)) return pack(negative, u128{hi} << 64 | lo, ba + bb - 2 * kLsbBias);
   return ext::from_bits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), m);
 }
 
-inline int compare(ext a, ext b) {
+inline int compare_general(ext a, ext b) {
   const Parts x = parts(a), y = parts(b);
   if (nan_of(x) || nan_of(y)) return 2;
   if (x.sig == 0 && y.sig == 0) return 0;
@@ -439,6 +476,19 @@ inline int compare(ext a, ext b) {
   else if (x.sig != y.sig)
     m = x.sig < y.sig ? -1 : 1;
   return x.negative ? -m : m;
+}
+
+[[gnu::always_inline]] inline int compare(ext a, ext b) {
+  const int ba = a.sign_exponent() & 0x7fff, bb = b.sign_exponent() & 0x7fff;
+  if (!normal_exponent(ba) || !normal_exponent(bb)) return compare_general(a, b);
+  // Two normal numbers, neither of them zero: the sign, then the exponent and significand.
+  const bool na = a.sign_exponent() >> 15, nb = b.sign_exponent() >> 15;
+  if (na != nb) return na ? -1 : 1;
+  const int m = ba != bb ? (ba < bb ? -1 : 1)
+                         : (a.significand() == b.significand()  ? 0
+                            : a.significand() < b.significand() ? -1
+                                                                : 1);
+  return na ? -m : m;
 }
 
 ext div(ext a, ext b);
