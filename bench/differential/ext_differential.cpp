@@ -60,7 +60,7 @@ class Operands {
 
   std::pair<ext, ext> next() {
     const ext a = any();
-    switch (rng_() % 6) {
+    switch (rng_() % 7) {
       case 0: {  // b near a: the subtraction cancels most of the bits
         // The integer bit stays as the exponent wants it: the x87 rejects unnormals, which
         // the portable type never makes.
@@ -74,6 +74,15 @@ class Operands {
         const int biased = e < 1 ? 1 : (e > 0x7ffe ? 0x7ffe : e);
         return {a, ext::from_bits(static_cast<std::uint16_t>(biased | (rng_() & 0x8000)),
                                   rng_() | 0x8000000000000000ull)};
+      }
+      case 2: {  // b 60 to 66 binades below a with few bits set: ties and sticky bits
+        const int e = (a.sign_exponent() & 0x7fff) - 60 - static_cast<int>(rng_() % 7);
+        const std::uint64_t sig =
+            0x8000000000000000ull | (std::uint64_t{1} << (rng_() % 63)) | (rng_() & 1);
+        if (e < 1 || (a.sign_exponent() & 0x7fff) == 0x7fff) return {a, any()};
+        const ext sparse_a = ext::from_bits(
+            a.sign_exponent(), 0x8000000000000000ull | ((rng_() & 1) << (rng_() % 63)));
+        return {sparse_a, ext::from_bits(static_cast<std::uint16_t>(e | (rng_() & 0x8000)), sig)};
       }
       default:
         return {a, any()};

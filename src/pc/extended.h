@@ -427,13 +427,16 @@ constexpr bool normal_exponent(int biased) { return biased >= 1 && biased < kMax
 // The 128-bit product of two 64-bit words. Where the processor has no 64 x 64 -> 128
 // multiplication (WebAssembly) the compiler's 128 x 128 routine does four times the work: the
 // product is assembled from 32-bit halves instead.
-[[gnu::always_inline]] inline void multiply(u64 a, u64 b, u64& hi, u64& lo) {
-#if defined(__wasm__)
+[[gnu::always_inline]] inline void multiply_halves(u64 a, u64 b, u64& hi, u64& lo) {
   const u64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
   const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
   const u64 mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
   lo = (mid << 32) | (p00 & 0xffffffffu);
   hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+}
+[[gnu::always_inline]] inline void multiply(u64 a, u64 b, u64& hi, u64& lo) {
+#if defined(__wasm__)
+  multiply_halves(a, b, hi, lo);
 #else
   const u128 p = u128{a} * b;
   hi = static_cast<u64>(p >> 64);

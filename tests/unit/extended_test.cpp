@@ -46,6 +46,16 @@ const Case kArithmetic[] = {
     {"(2 - 2^-63) + 2^-64: carry",        [] { return (ext(2) - 0x1p-63) + 0x1p-64; },            {0x4000, 0x8000000000000000ull}},
     {"(1 + 2^-32)^2: tie in a product",   [] { ext a = ext(1) + 0x1p-32; return a * a; },         {0x3fff, 0x8000000100000000ull}},
     {"(1 + 2^-32 + 2^-63)^2: up",         [] { ext a = ext(1) + 0x1p-32 + 0x1p-63; return a * a; }, {0x3fff, 0x8000000100000003ull}},
+    // The smaller operand 64 and 65 binades down: the last bit of the second falls below every
+    // word of the sum and still decides the rounding.
+    {"1 - 2^-65 (1 + 2^-63): below tie",  [] { return ext(1) - pc::from_bits({0x3fbe, 0x8000000000000001ull}); }, {0x3ffe, 0xffffffffffffffffull}},
+    {"1 + 2^-65 (1 + 2^-63): stays",      [] { return ext(1) + pc::from_bits({0x3fbe, 0x8000000000000001ull}); }, {0x3fff, 0x8000000000000000ull}},
+    {"1 - (2^-64 - 2^-128)",              [] { return ext(1) - pc::from_bits({0x3fbe, ~std::uint64_t{0}}); },   {0x3ffe, 0xffffffffffffffffull}},
+    {"1 + 1.5 * 2^-64: up",               [] { return ext(1) + pc::from_bits({0x3fbf, 0xc000000000000000ull}); }, {0x3fff, 0x8000000000000001ull}},
+    // Cancellation: operands one binade apart or in the same one.
+    {"(1 + 2^-63) - 1",                   [] { return (ext(1) + 0x1p-63) - 1; },                  {0x3fc0, 0x8000000000000000ull}},
+    {"1.5 - 0.75 (1 + 2^-63)",            [] { return ext(1.5) - ext(0.75) * (ext(1) + 0x1p-63); }, {0x3ffe, 0xbffffffffffffffeull}},
+    {"(2 - 2^-63) * 2: carry in a sum",   [] { ext a = pc::from_bits({0x3fff, ~std::uint64_t{0}}); return a + a; }, {0x4000, 0xffffffffffffffffull}},
     {"x - x is +0",                       [] { return ext(0.1) - 0.1; },                          {0x0000, 0}},
     {"-0 + -0 is -0",                     [] { return ext(-0.0) + -0.0; },                        {0x8000, 0}},
     {"0.1 * 3 (the double 0.1)",          [] { return ext(0.1) * 3; },                            {0x3ffd, 0x9999999999999c00ull}},
@@ -210,6 +220,33 @@ TEST(Extended, LongDoubleOnlyWhereItIsTheX87Format) {
     EXPECT_EQ(std::numeric_limits<long double>::digits, 64);
   }
 }
+
+#ifndef VORTANIQ_EXT_IS_LONG_DOUBLE
+TEST(Extended, ProductFromHalvesIsTheFullProduct) {
+  // The 64 x 64 -> 128 multiplication of targets without one: every carry between the halves.
+  using pc::detail::u128;
+  using pc::detail::u64;
+  const u64 words[] = {0,
+                       1,
+                       0xffffffffull,
+                       0x100000000ull,
+                       1ull << 63,
+                       ~u64{0},
+                       ~u64{0} - 1,
+                       0xffffffff00000001ull,
+                       0x8000000000000001ull,
+                       0xdeadbeefcafef00dull,
+                       0x123456789abcdef1ull};
+  for (const u64 a : words)
+    for (const u64 b : words) {
+      u64 hi, lo;
+      pc::detail::multiply_halves(a, b, hi, lo);
+      const u128 p = u128{a} * b;
+      EXPECT_EQ(hi, static_cast<u64>(p >> 64)) << std::hex << a << " * " << b;
+      EXPECT_EQ(lo, static_cast<u64>(p)) << std::hex << a << " * " << b;
+    }
+}
+#endif
 
 TEST(Extended, ComparesAsTheX87) {
   const ext nan = ext(0.0) / ext(0.0);
