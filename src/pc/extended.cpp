@@ -17,6 +17,30 @@ using namespace detail;
 
 namespace detail {
 
+u64 divide_digits(u64 hi, u64 lo, u64 d, u64& rem) {
+  // Long division in base 2^32 with two-digit estimates of each quotient digit, which is
+  // at most two too large since the divisor's top bit is set.
+  constexpr u64 b = u64{1} << 32;
+  const u64 d1 = d >> 32, d0 = d & 0xffffffffu;
+  const u64 l1 = lo >> 32, l0 = lo & 0xffffffffu;
+  u64 q1 = hi / d1, rhat = hi - q1 * d1;
+  while (q1 >= b || q1 * d0 > (rhat << 32 | l1)) {
+    --q1;
+    rhat += d1;
+    if (rhat >= b) break;
+  }
+  const u64 mid = (hi << 32 | l1) - q1 * d;  // the remainder so far; it fits in a word
+  u64 q0 = mid / d1;
+  rhat = mid - q0 * d1;
+  while (q0 >= b || q0 * d0 > (rhat << 32 | l0)) {
+    --q0;
+    rhat += d1;
+    if (rhat >= b) break;
+  }
+  rem = (mid << 32 | l0) - q0 * d;
+  return q1 << 32 | q0;
+}
+
 ext div(ext a, ext b) {
   Parts x = parts(a), y = parts(b);
   const bool negative = x.negative != y.negative;
@@ -32,10 +56,12 @@ ext div(ext a, ext b) {
   normalize(y);
   // The quotient of two 64-bit significands with 64 more bits: 64 or 65 bits, and the
   // remainder gives one more bit and a sticky bit.
-  const u128 num = u128{x.sig} << 64;
-  const u128 q = num / y.sig;
-  const u128 r = num % y.sig;
-  const u128 twice = r << 1;
+  // Its top bit says whether x.sig >= y.sig; the 64 below come from dividing what is left.
+  const bool top = x.sig >= y.sig;
+  u64 r;
+  const u64 low = divide(top ? x.sig - y.sig : x.sig, 0, y.sig, r);
+  const u128 q = u128{top} << 64 | low;
+  const u128 twice = u128{r} << 1;
   const u128 tail = (twice >= y.sig ? 2 : 0) | (r != 0 && twice != y.sig ? 1 : 0);
   return pack(negative, (q << 2) | tail, x.lsb - y.lsb - 66);
 }

@@ -496,6 +496,20 @@ inline int compare_general(ext a, ext b) {
 
 ext div(ext a, ext b);
 
+// (hi 2^64 + lo) / d for hi < d and d's top bit set: the quotient, which fits in a word, and
+// the remainder.
+u64 divide_digits(u64 hi, u64 lo, u64 d, u64& rem);
+inline u64 divide(u64 hi, u64 lo, u64 d, u64& rem) {
+#if defined(__x86_64__)
+  u64 q;
+  __asm__("divq %[d]" : "=a"(q), "=d"(rem) : [d] "rm"(d), "a"(lo), "d"(hi) : "cc");
+  return q;
+#else
+  // Elsewhere a 128-bit division is a library routine for any divisor; this one is shorter.
+  return divide_digits(hi, lo, d, rem);
+#endif
+}
+
 // The value rounded to a binary format with `digits` significand bits, the least denormal
 // 2^min_lsb and the biased exponent field `max_biased` for infinity; returns the bits.
 inline u64 narrow(ext v, int digits, int min_lsb, int max_biased, int frac_bits) {

@@ -246,6 +246,33 @@ TEST(Extended, ProductFromHalvesIsTheFullProduct) {
       EXPECT_EQ(lo, static_cast<u64>(p)) << std::hex << a << " * " << b;
     }
 }
+
+TEST(Extended, WordDivisionAsTheFullDivision) {
+  // Two words by one with the divisor's top bit set: quotient digits that are estimated too
+  // large, remainders near the divisor, the largest quotient.
+  using pc::detail::u128;
+  using pc::detail::u64;
+  const u64 divisors[] = {1ull << 63,
+                          (1ull << 63) + 1,
+                          0x8000000100000000ull,
+                          0x80000000ffffffffull,
+                          0xffffffff00000000ull,
+                          0xfffffffffffffffeull,
+                          ~u64{0},
+                          0xc90fdaa22168c234ull};
+  const u64 words[] = {0, 1, 0xffffffffull, 0x7fffffffffffffffull, 0xdeadbeefcafef00dull, ~u64{0}};
+  for (const u64 d : divisors)
+    for (const u64 hi : {u64{0}, u64{1}, d >> 1, d - 1, u64{0x7fffffff80000000ull} & (d - 1)})
+      for (const u64 lo : words) {
+        const u128 n = u128{hi} << 64 | lo;
+        u64 rem = 0;
+        EXPECT_EQ(pc::detail::divide_digits(hi, lo, d, rem), static_cast<u64>(n / d))
+            << std::hex << hi << ":" << lo << " / " << d;
+        EXPECT_EQ(rem, static_cast<u64>(n % d)) << std::hex << hi << ":" << lo << " / " << d;
+        EXPECT_EQ(pc::detail::divide(hi, lo, d, rem), static_cast<u64>(n / d));
+        EXPECT_EQ(rem, static_cast<u64>(n % d));
+      }
+}
 #endif
 
 TEST(Extended, ComparesAsTheX87) {
