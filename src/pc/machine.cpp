@@ -135,18 +135,19 @@ void Machine::charge_paced(Op op, std::uint64_t pixels) {
   if (!pace.charge(op, pixels)) return;
   presented_ = screen.generation;
   display_->present(publish());
-  const std::uint64_t due = pace.due_ms();
   std::uint64_t now = display_->now_ms();
-  if (now > due + kBehindMs) {
-    pace.catch_up(now);
-    return;
-  }
-  // F9 to instant ends the wait, and the rest of the drawing goes at once.
-  while (now < due && pace.speed() != Speed::instant && display_) {
-    display_->wait(kb, static_cast<int>(due - now));
+  if (now > pace.due_ms() + kBehindMs) pace.catch_up(now);
+  const std::uint64_t due = pace.due_ms();
+  // The input is read at every frame, also at one that came too late to sleep before the
+  // next (a busy host, a present that takes longer than a frame): else a drawing that lags
+  // would never see F9, the keys typed meanwhile or the window being closed. F9 to instant
+  // ends the wait, and the rest of the drawing goes at once.
+  for (;;) {
+    display_->wait(kb, now < due ? static_cast<int>(due - now) : 0);
     take_speed_steps();
     check_exit();
     now = display_->now_ms();
+    if (now >= due || pace.speed() == Speed::instant) return;
   }
 }
 

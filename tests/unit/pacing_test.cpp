@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ Watched watch(const figures::Figure& f, Speed speed, bool look = true) {
   return w;
 }
 
+Pixels drawn_alone(int number) {
+  const Watched w = watch(*figures::find(number), Speed::instant, false);
+  return w.picture;
+}
+
 TEST(Pacing, InstantPresentsNothingWhileAFigureIsDrawn) {
   for (const figures::Figure& f : figures::all()) {
     const Watched w = watch(f, Speed::instant);
@@ -118,9 +124,10 @@ TEST(Pacing, SlowTakesLongerThanVintageWithMoreFramesForEveryFigure) {
 // A display whose first presents take long (the host was busy): each of the first `slow`
 // presents costs `present_ms` on its clock.
 struct LaggingDisplay : display::Headless {
+  using Headless::Headless;
   int slow = 0;
   std::uint64_t present_ms = 0, lag_ms = 0;
-  int waits = 0;
+  int sleeps = 0;  // waits with time to sleep, not mere looks at the input
   void present(const pc::Frame& f) override {
     Headless::present(f);
     if (slow > 0) {
@@ -129,7 +136,7 @@ struct LaggingDisplay : display::Headless {
     }
   }
   void wait(pc::Keyboard& kb, int timeout_ms) override {
-    ++waits;
+    sleeps += timeout_ms > 0;
     Headless::wait(kb, timeout_ms);
   }
   std::uint64_t now_ms() override { return Headless::now_ms() + lag_ms; }
@@ -152,15 +159,61 @@ TEST(Pacing, ADrawingThatFellBehindGoesOnAtItsPaceInsteadOfHurrying) {
     m.sync();
     m.set_speed(Speed::vintage);
     d.slow = c.slow;
-    const int presents_before = d.presents(), waits_before = d.waits;
+    const int presents_before = d.presents(), sleeps_before = d.sleeps;
     const std::uint64_t t0 = d.now_ms();
     figures::find(17)->draw();  // the Koch curve: half a second at vintage
-    const int presents = d.presents() - presents_before, waits = d.waits - waits_before;
+    const int presents = d.presents() - presents_before, waits = d.sleeps - sleeps_before;
     EXPECT_GT(presents, 20);
     // After the lag every frame waits for its time again; the rest of the drawing keeps its
     // half second rather than rushing to make up for the two seconds lost.
     EXPECT_GE(waits, presents - c.most_unpaced);
     EXPECT_GE(d.now_ms() - t0, 400u + d.lag_ms);
+  }
+}
+
+TEST(Pacing, ADisplaySlowerThanTheFramesStillTakesTheSpeedKeyAndTheCloseAtOnce) {
+  // Every present takes longer than a frame, so no frame has time left to sleep before the
+  // next: the input is looked at all the same, at the first frame.
+  const struct {
+    const char* name;
+    std::uint64_t present_ms;  // 30: a little behind each frame; 400: behind by more than
+                               // the drawing catches up on, at every frame
+    bool close;                // the window is closed, else the speed key is pressed
+  } cases[] = {{"F9, presents of 30 ms", 30, false},
+               {"F9, presents of 400 ms", 400, false},
+               {"the window closed, presents of 30 ms", 30, true}};
+  const Pixels at_once = drawn_alone(21);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaggingDisplay d;
+    d.present_ms = c.present_ms;
+    pc::Machine m({.displays = {&d}, .text_input = &d});
+    pc::Current current(m);
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    m.sync();
+    m.set_speed(Speed::slow);
+    d.slow = 1'000'000;
+    if (c.close) {
+      d.close(7);
+    } else {
+      d.press_speed_key();  // slow to instant
+    }
+    const int presents_before = d.presents();
+    std::optional<int> status;
+    try {
+      figures::find(21)->draw();  // the Mandelbrot set: thousands of frames at slow
+    } catch (const pc::ProgramExit& e) {
+      status = e.status;
+    }
+    EXPECT_EQ(d.presents() - presents_before, 1);
+    if (c.close) {
+      EXPECT_EQ(status, 7);
+    } else {
+      EXPECT_FALSE(status);
+      EXPECT_EQ(m.pace.speed(), Speed::instant);
+      EXPECT_EQ(Pixels(m.screen.pixels.begin(), m.screen.pixels.end()), at_once);
+    }
   }
 }
 
@@ -186,11 +239,6 @@ struct PacedRun : test::Session {
     status = gallery_main();
   }
 };
-
-Pixels drawn_alone(int number) {
-  const Watched w = watch(*figures::find(number), Speed::instant, false);
-  return w.picture;
-}
 
 TEST(Pacing, KeysTypedWhileDrawingWaitAndTheFirstStartsTheNextEntryAfterTheBeep) {
   // "5", Enter, "0", Enter are typed while the Mandelbrot set is drawn: they wait in the
