@@ -25,9 +25,11 @@
 //       Sends the window WM_DELETE_WINDOW, as a desktop's close button does.
 //   screen_check tone FILE RATE HZ MS COUNT
 //       FILE: signed 16-bit mono samples at RATE. Exits 0 when it holds exactly COUNT tones
-//       (runs of sound between silences), each of HZ within 2%, from MS - 20 to MS + 50 ms
-//       long (the audio buffer and a loaded machine lengthen it), and faded in and out;
-//       prints each tone found.
+//       (runs of sound between silences), each of HZ within 2%, from MS - 20 to MS + 200 ms
+//       long, and faded in and out; prints each tone found. The tone ends when the gallery
+//       wakes from its delay, and a busy machine wakes it late: an audio buffer and a fade
+//       later at best, but 30 to 110 ms later with the end-to-end tests run eight at a time
+//       on two cores. A beep of a second is still far too long.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -415,7 +417,7 @@ int tone(int argc, char** argv) {
     std::printf("tone at %.1f ms: %.1f Hz, %.1f ms, %s\n", i * 1000.0 / rate, hz, ms,
                 faded ? "faded in and out" : "NOT FADED");
     ok = ok && faded && std::fabs(hz - want_hz) <= want_hz * 0.02 && ms >= want_ms - 20 &&
-         ms <= want_ms + 50;
+         ms <= want_ms + 200;
     ++count;
     i = end;
   }
