@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Drawing speeds in the window, end to end: the real gallery on a private X server (Xvfb) with
-# --speed slow. Shortly after "21" Enter the window shows part of the Mandelbrot set; a digit
-# typed meanwhile waits; F9 (slow to instant) finishes the set at once, pixel for pixel, and
-# after the beep the digit starts the next entry. The title bar names the speed.
+# --speed slow. Shortly after "21" Enter the window shows part of the Mandelbrot set; F9 (slow
+# to instant) finishes the set at once, pixel for pixel; a digit typed while a figure is drawn
+# waits, and after the beep it starts the next entry. The title bar names the speed.
 #   tests/e2e/pace_test.sh BUILD_DIR
 set -euo pipefail
 
@@ -44,9 +44,8 @@ sleep 1
 "$check" part "$wid" 21 --timeout 5000 || fail "no part of the Mandelbrot set after 21 Enter"
 ok "shortly after 21 Enter the window shows part of the Mandelbrot set, nothing else"
 
-# A digit typed while the set is drawn waits in the queue; the set is still being drawn.
-xdt type 1
-"$check" part "$wid" 21 --timeout 2000 >/dev/null || fail "the digit disturbed the drawing"
+# F9 (slow to instant) finishes the set at once. Nothing is typed yet, so the finished set
+# stays until a key comes.
 xdt key F9
 "$check" match "$wid" 21 --timeout 3000 --dump "$tmp/last.ppm" >/dev/null ||
   fail "F9 to instant did not finish the Mandelbrot set at once"
@@ -54,12 +53,25 @@ xdt key F9
   fail "after F9 the title is '$(xdt getwindowname "$wid")'"
 ok "F9 to instant finishes the set at once, pixel for pixel, and the title says no more speed"
 
+# Back to slow (instant, vintage, slow), and the Koch curve drawn slowly: a digit typed while
+# it is drawn waits in the queue, and after the beep it starts the next entry. The finished
+# curve shows only for its beep then, so what is checked is the menu that follows.
+xdt key F9 F9
+xdt type 1
+"$check" match "$wid" menu --typed 1 --dump "$tmp/last.ppm" >/dev/null || fail "1: no menu"
+xdt type 7
+xdt key Return
+"$check" part "$wid" 17 --timeout 5000 >/dev/null || fail "no part of the Koch curve after 17 Enter"
+xdt type 1
+"$check" part "$wid" 17 --timeout 2000 >/dev/null || fail "the digit disturbed the drawing"
+xdt key F9
 "$check" match "$wid" menu --typed 1 --dump "$tmp/last.ppm" >/dev/null ||
   fail "the digit typed while drawing did not start the next entry"
+ok "a digit typed while a figure is drawn waits, and after the beep starts the next entry"
 xdt type 7
 xdt key Return
 "$check" match "$wid" 17 --dump "$tmp/last.ppm" >/dev/null || fail "1, then 7 Enter: no Koch curve"
-ok "after the beep the digit typed while drawing starts the next entry (1, then 7: 17)"
+ok "then 7 Enter: the Koch curve, pixel for pixel"
 
 # F9 again: vintage, named in the title.
 xdt key F9
