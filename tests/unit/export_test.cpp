@@ -35,6 +35,7 @@
 #include "pc/machine.h"
 #include "pc/random.h"
 #include "session.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -247,31 +248,8 @@ pc::Screen fixture_screen() {
   return s;
 }
 
-// A directory of its own under the test's temporary directory, removed afterwards.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::path(::testing::TempDir()) / "vq-export-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testfs::slurp;
+using testfs::TempDir;
 
 // ---- PNG ---------------------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "image/file.h"
+#include "temp_dir.h"
 
 namespace image {
 void PrintTo(Staging s, std::ostream* os) {
@@ -31,33 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using image::Staging;
 
-// A directory of its own under the test's temporary directory, removed afterwards.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::path(::testing::TempDir()) / "vq-file-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-  // The names in the directory (or a folder of it), sorted.
-  std::vector<std::string> entries(const std::string& sub = "") const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path / sub)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testfs::slurp;
+using testfs::TempDir;
 
 void spit(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
