@@ -42,14 +42,16 @@ launch() {
   xterm -ti vt340 -T vortaniq-xterm -bg "#$bg" -fg white -fn fixed -geometry "${cols}x$rows" \
     "${xrm[@]}" \
     -e env -u DISPLAY LANG=C.UTF-8 LC_ALL=C.UTF-8 COLORTERM= TERM=xterm \
-    script -q -f -e -c "'$prog'; echo \$? >'$tmp/status'" "$tmp/log" &
+    script -q -f -e -c "'$prog'; echo \$? >'$tmp/status'" "$tmp/log" 2>"$tmp/xterm.err" &
   term=$!
   pids+=("$term")
+  wid=
   for _ in $(seq 100); do
     wid=$(xdt search --name '^vortaniq-xterm$' 2>/dev/null | head -n 1) && [[ -n $wid ]] && break
+    kill -0 "$term" 2>/dev/null || break
     sleep 0.1
   done
-  [[ -n $wid ]] || fail "no xterm window"
+  [[ -n $wid ]] || fail "no xterm window; xterm said: $(cat "$tmp/xterm.err")"
   xdt windowfocus --sync "$wid" || true
   # The menu is drawn as one image at the start; wait until it is all written.
   "$check" match "$wid" menu --find "$bg" --dump "$tmp/last.ppm" >/dev/null ||

@@ -16,14 +16,17 @@ cleanup() {
 trap cleanup EXIT
 
 # start_x SIZE: a private X server with a screen of SIZE (e.g. 800x600), made the DISPLAY and
-# the only display the gallery sees; its process id in xvfb_pid. Xvfb picks a free display number and writes it to fd 3
-# when it is ready. Fails, with the server's messages in $tmp/xvfb.log, when that takes more
-# than 10 s.
+# the only display the gallery sees; its process id in xvfb_pid. Xvfb picks a free display
+# number and writes it to fd 3 when it is ready. It never resets: an X server resets when its
+# last client leaves and drops every connection still being set up then, so a program that
+# connects just as an xdotool call ends would be turned away ("Can't open display"). Fails,
+# with the server's messages in $tmp/xvfb.log, when the server has let no client in after 10 s.
 start_x() {
   local file=$tmp/display-$1
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$file" 2>"$tmp/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$file" 2>"$tmp/xvfb.log" &
   xvfb_pid=$!
   pids+=("$xvfb_pid")
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
   for _ in $(seq 100); do
     [[ -s $file ]] && break
     sleep 0.1
@@ -31,7 +34,12 @@ start_x() {
   [[ -s $file ]] || return 1
   DISPLAY=:$(tr -d '\n' <"$file")
   export DISPLAY
-  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  for _ in $(seq 100); do
+    timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
 }
 
 # set_gallery_env PROG BUILD_DIR: the array gallery_env holds what the gallery needs in its
