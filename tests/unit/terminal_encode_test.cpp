@@ -706,6 +706,32 @@ TEST(TerminalKitty, ATypedDigitEditsItsCellInPlace) {
   }
 }
 
+// A figure drawn over the menu is an edit of the picture's frame too, and far longer than one
+// chunk: every chunk names the edit again (an older kitty loses it otherwise), and the chunks
+// together are the PNG of the changed part.
+TEST(TerminalKitty, AnEditOfManyChunksNamesItselfOnEveryChunk) {
+  Gallery g;
+  const PixelLayout l = fit_pixels(100, 40, 8, 16);
+  const IndexImage before = pixel_image(g.menu("26"), l);
+  const IndexImage now = pixel_image(g.figure(26), l);
+  unsigned id = 2;
+  const std::string bytes = kitty_update(now, before, l, 8, 16, true, id);
+  EXPECT_EQ(id, 2u);
+  int chunks = 0;
+  for (std::size_t i = bytes.find("\x1b_G"); i != std::string::npos;
+       i = bytes.find("\x1b_G", i + 1), ++chunks) {
+    const std::string keys = bytes.substr(i + 3, bytes.find(';', i) - i - 3);
+    EXPECT_EQ(keys.rfind("a=f,r=1,i=2,", 0), 0u) << "chunk " << chunks << ": " << keys;
+  }
+  EXPECT_GT(chunks, 2);
+  const std::vector<KittyCommand> cmds = kitty_commands(bytes);
+  ASSERT_EQ(cmds.size(), 1u);
+  const int x = std::stoi(cmds[0].keys.at("x")), y = std::stoi(cmds[0].keys.at("y"));
+  int w = 0, h = 0;
+  read_png(cmds[0].png, &w, &h);
+  expect_png_is(cmds[0].png, now, {x, y, x + w, y + h});
+}
+
 TEST(TerminalLayout, ThePictureGrowsToEightTimesAtMost) {
   const PixelLayout huge = fit_pixels(10000, 6000, 20, 40);
   EXPECT_EQ(huge.pic_w, 640 * 8);

@@ -43,15 +43,19 @@ std::string base64(const std::vector<std::uint8_t>& in) {
 }
 
 // One kitty command with its payload, in chunks of at most 4096 characters as the protocol
-// asks; the keys go with the first chunk only.
-void append_kitty(std::string& out, const std::string& keys, const std::string& payload) {
+// asks; the keys go with the first chunk, and `again` (if any) with every later one.
+void append_kitty(std::string& out, const std::string& keys, const std::string& payload,
+                  const std::string& again = {}) {
   constexpr std::size_t kChunk = 4096;
   std::size_t i = 0;
   do {
     const std::size_t n = std::min(kChunk, payload.size() - i);
     const bool more = i + n < payload.size();
     out += "\x1b_G";
-    if (i == 0) out += keys + ',';
+    if (i == 0)
+      out += keys + ',';
+    else if (!again.empty())
+      out += again + ',';
     out += more ? "m=1;" : "m=0;";
     out.append(payload, i, n);
     out += "\x1b\\";
@@ -206,11 +210,15 @@ std::string kitty_update(const IndexImage& now, const IndexImage& before, const 
     if (old) out += "\x1b_Ga=d,d=I,i=" + std::to_string(old) + ",q=2\x1b\\";
     return out;
   }
+  // An edit of the picture's frame. The protocol asks for nothing but m on a later chunk, but
+  // an older kitty (Debian 12's 0.26) then loses the edit: a figure whose change spans more
+  // than one chunk never showed. Naming the action, the frame and the image again on every
+  // chunk continues the edit in old and new versions alike.
+  const std::string edit = "a=f,r=1,i=" + std::to_string(id);
   for (const Region& r : regions)
-    append_kitty(out,
-                 "a=f,r=1,i=" + std::to_string(id) + ",x=" + std::to_string(r.x0) +
-                     ",y=" + std::to_string(r.y0) + ",X=1,f=100,q=2",
-                 png_of(now, r));
+    append_kitty(
+        out, edit + ",x=" + std::to_string(r.x0) + ",y=" + std::to_string(r.y0) + ",X=1,f=100,q=2",
+        png_of(now, r), edit + ",q=2");
   return out;
 }
 
