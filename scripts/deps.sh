@@ -23,12 +23,13 @@ BUILD_PACKAGES=(
 PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # Testing: GoogleTest, Google Benchmark, clang for the second compiler with its runtime for
 # libFuzzer and the sanitizers (the fuzz targets), and the tools the end-to-end tests drive
-# the real program with (an X server, xdotool, xwd, tmux, xterm for sixel; the checker that
-# reads the window back uses Xlib too), the validators of the installed files (desktop entry,
-# AppStream, manual pages), and xdg-user-dir, which finds the pictures folder.
+# the real program with (an X server, xdotool, xwd, tmux, xterm for sixel, kitty for its
+# graphics protocol with Mesa's software OpenGL and a monospace font to draw with; the checker
+# that reads the window back uses Xlib too), the validators of the installed files (desktop
+# entry, AppStream, manual pages), and xdg-user-dir, which finds the pictures folder.
 TEST_PACKAGES=(
   clang clang-format libclang-rt-dev googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-apps xauth tmux xterm libexpat1-dev
+  xvfb xdotool x11-apps xauth tmux xterm kitty libgl1-mesa-dri fonts-dejavu-core libexpat1-dev
   desktop-file-utils appstream groff xdg-user-dirs
 )
 
