@@ -21,6 +21,8 @@ for tool in Xvfb xdotool kitty script; do
 done
 # shellcheck source=SCRIPTDIR/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+# shellcheck source=SCRIPTDIR/emulator.sh
+source "$(dirname "${BASH_SOURCE[0]}")/emulator.sh"
 
 fail() {
   echo "FAIL: $*"
@@ -51,20 +53,6 @@ done
 [[ -n $wid ]] || fail "no kitty window"
 xdt windowfocus --sync "$wid" || true
 
-size() { stat -c %s "$tmp/log"; }
-# Waits until the log has not grown for 0.3 s.
-settle() {
-  local a b
-  a=$(size)
-  for _ in $(seq 50); do
-    sleep 0.3
-    b=$(size)
-    [[ $a == "$b" ]] && return 0
-    a=$b
-  done
-  fail "the gallery keeps writing"
-}
-
 "$check" match "$wid" menu --find "$bg" --scale 2 >/dev/null || fail "the menu is not shown at 2x"
 grep -aq $'\e_Ga=T,f=100' "$tmp/log" || fail "the menu was not sent as a kitty PNG image"
 settle
@@ -90,16 +78,6 @@ ok "26 Enter: the picture at 2x, $figure bytes"
 xdt key Right
 "$check" match "$wid" menu --find "$bg" --scale 2 >/dev/null ||
   fail "no menu after the arrow key"
-# Entry 0 ends the gallery at the next key.
-xdt type 0
-xdt key Return
-sleep 0.3
-xdt key x
-for _ in $(seq 100); do
-  [[ -s $tmp/status ]] && break
-  sleep 0.1
-done
-[[ $(cat "$tmp/status" 2>/dev/null) == 0 ]] || fail "the gallery did not end with status 0"
+finish
 ok "0 Enter: the gallery ended with status 0"
-wait "$term" 2>/dev/null || true
 echo "PASS: kitty"

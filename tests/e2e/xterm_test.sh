@@ -20,6 +20,8 @@ for tool in Xvfb xdotool xterm script; do
 done
 # shellcheck source=SCRIPTDIR/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+# shellcheck source=SCRIPTDIR/emulator.sh
+source "$(dirname "${BASH_SOURCE[0]}")/emulator.sh"
 
 fail() {
   echo "FAIL: $*"
@@ -55,32 +57,7 @@ launch() {
   xdt windowfocus --sync "$wid" || true
   # The menu is drawn as one image at the start; wait until it is all written.
   "$check" match "$wid" menu --find "$bg" --dump "$tmp/last.ppm" >/dev/null ||
-    fail "the menu is not shown as a picture ($(cols=$cols rows=$rows; echo "$cols x $rows"))"
-}
-size() { stat -c %s "$tmp/log"; }
-# Waits until the log has not grown for 0.3 s.
-settle() {
-  local a b
-  a=$(size)
-  for _ in $(seq 50); do
-    sleep 0.3
-    b=$(size)
-    [[ $a == "$b" ]] && return 0
-    a=$b
-  done
-  fail "the gallery keeps writing"
-}
-finish() {
-  xdt type 0
-  xdt key Return
-  sleep 0.3
-  xdt key x
-  for _ in $(seq 100); do
-    [[ -s $tmp/status ]] && break
-    sleep 0.1
-  done
-  [[ $(cat "$tmp/status" 2>/dev/null) == 0 ]] || fail "the gallery did not end with status 0"
-  wait "$term" 2>/dev/null || true
+    fail "the menu is not shown as a picture ($cols x $rows)"
 }
 
 # Room for 2x (1280 x 960 in 220 x 76 cells of 6 x 13), but xterm draws no graphic above
