@@ -27,6 +27,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/emulator.sh"
 fail() {
   echo "FAIL: $*"
   [[ -f $tmp/log ]] && echo "--- $(wc -c <"$tmp/log") bytes written"
+  [[ -s $tmp/status ]] && echo "--- the gallery ended with status $(cat "$tmp/status")"
+  # What the gallery wrote last, its images left out (a sanitizer's report would be here).
+  [[ -f $tmp/log ]] && { echo "--- its last text:"; tail -c 4000 "$tmp/log" |
+    sed 's/\x1b_G[^\x1b]*\x1b\\//g' | tr -c '[:print:]\n' '.' | tail -n 20; }
   [[ -s $tmp/kitty.err ]] && { echo "--- kitty said:"; cat "$tmp/kitty.err"; }
   exit 1
 }

@@ -786,6 +786,9 @@ TEST(TerminalRenderer, ImagesWhereTheScreenFitsAtOneToOneElseSymbols) {
     r.resize(100, 40, 8, 16);
     r.frame(g.s.frame(), out);
     EXPECT_TRUE(r.showing_pixels());
+    // Synchronized output around sixel frames and symbols, never around kitty's images.
+    EXPECT_EQ(out.find("\x1b[?2026h") == 0, mode == PixelMode::sixel);
+    EXPECT_EQ(out.find("\x1b[?2026") == std::string::npos, mode == PixelMode::kitty);
     std::string again;
     r.frame(g.s.frame(), again);
     EXPECT_EQ(again, "");
@@ -793,6 +796,7 @@ TEST(TerminalRenderer, ImagesWhereTheScreenFitsAtOneToOneElseSymbols) {
     out.clear();
     r.frame(g.s.frame(), out);
     EXPECT_FALSE(r.showing_pixels());
+    EXPECT_EQ(out.rfind("\x1b[?2026l"), out.size() - 8) << "symbols: synchronized";
     // Sizes no terminal has do not take the memory they name.
     std::string huge;
     r.resize(65535, 65535, 1, 1);

@@ -108,6 +108,14 @@ void Renderer::frame(const pc::Frame& f, std::string& out) {
   std::string body;
   impl_->frame(f, body);
   if (body.empty()) return;
+  // kitty draws an image (or an edit of one) only once it has all of it, so a frame of kitty
+  // images needs no synchronized output; and kitty 0.26 loses a long image command when the
+  // buffer it holds a synchronized frame in runs out in the middle of one ("Unrecognized APC
+  // code"), as it does when the frame comes slowly: the picture then never changed.
+  if (impl_->pixels && impl_->caps.pixels == PixelMode::kitty) {
+    out += body;
+    return;
+  }
   // Terminals that know synchronized output show the frame at once, not as it is written.
   out += "\x1b[?2026h";
   out += body;
