@@ -76,6 +76,11 @@ inline Ink ink_of(pc::Rgb8 c, ColorMode mode) {
   return kDefaultInk;
 }
 
+// Moves the cursor to column x, row y (from 0).
+inline void move_to(std::string& out, int x, int y) {
+  out += "\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H';
+}
+
 // The SGR parameters that select ink as the foreground or the background.
 inline void append_sgr(std::string& out, Ink ink, bool background, ColorMode mode) {
   if (ink < 0) {

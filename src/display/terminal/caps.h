@@ -140,29 +140,38 @@ inline DeviceAttributes parse_device_attributes(std::string_view bytes) {
   return da;
 }
 
+namespace detail {
+// The N numbers of an answer that starts with `prefix`, separated by ';' and ended by `last`,
+// each of at most `max_digits` digits; false when the bytes hold no such answer.
+template <std::size_t N>
+bool parse_answer(std::string_view bytes, std::string_view prefix, char last, int max_digits,
+                  int (&values)[N]) {
+  const auto start = bytes.find(prefix);
+  if (start == std::string_view::npos) return false;
+  std::size_t i = start + prefix.size();
+  for (std::size_t k = 0; k < N; ++k) {
+    int v = 0, digits = 0;
+    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && digits < max_digits) {
+      v = v * 10 + (bytes[i++] - '0');
+      ++digits;
+    }
+    if (digits == 0 || i >= bytes.size() || bytes[i] != (k + 1 < N ? ';' : last)) return false;
+    values[k] = v;
+    ++i;
+  }
+  return true;
+}
+}  // namespace detail
+
 // The answer to ESC [ 16 t is ESC [ 6 ; height ; width t: a cell's size in pixels.
 struct CellPixels {
   int w = 0, h = 0;  // 0: no answer
 };
 
 inline CellPixels parse_cell_pixels(std::string_view bytes) {
-  CellPixels px;
-  const auto start = bytes.find("\x1b[6;");
-  if (start == std::string_view::npos) return px;
-  int values[2] = {0, 0};
-  std::size_t i = start + 4;
-  for (int k = 0; k < 2; ++k) {
-    int v = 0, digits = 0;
-    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && digits < 5) {
-      v = v * 10 + (bytes[i++] - '0');
-      ++digits;
-    }
-    if (digits == 0 || i >= bytes.size() || bytes[i] != (k == 0 ? ';' : 't')) return px;
-    values[k] = v;
-    ++i;
-  }
-  if (values[0] > 0 && values[1] > 0) px = {values[1], values[0]};
-  return px;
+  int v[2] = {0, 0};
+  if (!detail::parse_answer(bytes, "\x1b[6;", 't', 5, v) || v[0] <= 0 || v[1] <= 0) return {};
+  return {v[1], v[0]};
 }
 
 // The answer to ESC [ ? 2 ; 1 ; 0 S is ESC [ ? 2 ; status ; width ; height S, status 0 when the
@@ -172,23 +181,10 @@ struct GraphicLimit {
 };
 
 inline GraphicLimit parse_graphic_limit(std::string_view bytes) {
-  GraphicLimit g;
-  const auto start = bytes.find("\x1b[?2;");
-  if (start == std::string_view::npos) return g;
-  int values[3] = {0, 0, 0};
-  std::size_t i = start + 5;
-  for (int k = 0; k < 3; ++k) {
-    int v = 0, digits = 0;
-    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && digits < 6) {
-      v = v * 10 + (bytes[i++] - '0');
-      ++digits;
-    }
-    if (digits == 0 || i >= bytes.size() || bytes[i] != (k < 2 ? ';' : 'S')) return g;
-    values[k] = v;
-    ++i;
-  }
-  if (values[0] == 0 && values[1] > 0 && values[2] > 0) g = {values[1], values[2]};
-  return g;
+  int v[3] = {0, 0, 0};
+  if (!detail::parse_answer(bytes, "\x1b[?2;", 'S', 6, v) || v[0] != 0 || v[1] <= 0 || v[2] <= 0)
+    return {};
+  return {v[1], v[2]};
 }
 
 }  // namespace display::term

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
+#include "display/terminal/ansi.h"
 #include "image/png.h"
 
 namespace display::term {
 namespace {
-
-void move_to(std::string& out, int x, int y) {
-  out += "\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H';
-}
 
 // A sixel colour channel is a percentage.
 int percent(int v) { return (v * 100 + 127) / 255; }

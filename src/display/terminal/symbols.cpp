@@ -19,10 +19,6 @@ constexpr std::uint8_t kBrailleBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0
 constexpr char kAsciiQuarters[16] = {' ', '\'', '\'', '"', '.', '|', '/', 'P',
                                      '.', '\\', '|',  '9', '_', 'b', 'd', '#'};
 
-void move_to(std::string& out, int x, int y) {
-  out += "\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H';
-}
-
 // The terminal column of the cursor at console cell col of row: right behind the text when
 // it continues a run (the echo of what is typed), else where the cell maps to.
 int cursor_column(const Shot& s, int col, int row, const std::vector<TextRun>& runs,
