@@ -12,34 +12,12 @@ prog=$(cd "$build" && pwd)/vortaniq
 [[ -x $prog ]] || { echo "FAIL: no program at $prog"; exit 1; }
 command -v tmux >/dev/null || { echo "FAIL: tmux is missing (scripts/deps.sh --test)"; exit 1; }
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY
-sock=vortaniq-e2e-fit-$$
-tm() { tmux -u -L "$sock" "$@"; }
-trap 'tm kill-server 2>/dev/null || true' EXIT
-tm -f /dev/null new-session -d -x 80 -y 24 -s g \
-  "env -u DISPLAY -u WAYLAND_DISPLAY PS1='$ ' bash --norc --noprofile -i"
+# shellcheck source=SCRIPTDIR/tmux.sh
+source "$(dirname "${BASH_SOURCE[0]}")/tmux.sh"
+start_tmux fit 80 24
 
-screen() { tm capture-pane -p -t g; }
 # The pane with its colours as SGR sequences.
 colored() { tm capture-pane -p -e -t g; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"
-  screen
-  exit 1
-}
-wait_until() {
-  local what=$1
-  shift
-  for _ in $(seq 200); do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for $what"
-}
-shows() { screen | grep -qF -- "$1"; }
-shows_not() { ! screen | grep -qF -- "$1"; }
 lit_cells() { screen | tr -d ' \n' | wc -m; }
 curve_drawn() { (($(lit_cells) > 60)); }
 

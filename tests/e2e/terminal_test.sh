@@ -14,34 +14,11 @@ prog=$(cd "$build" && pwd)/vortaniq
 [[ -x $prog ]] || { echo "FAIL: no program at $prog"; exit 1; }
 command -v tmux >/dev/null || { echo "FAIL: tmux is missing (scripts/deps.sh --test)"; exit 1; }
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY
-sock=vortaniq-e2e-terminal-$$
-tm() { tmux -u -L "$sock" "$@"; }
-trap 'tm kill-server 2>/dev/null || true' EXIT
+# shellcheck source=SCRIPTDIR/tmux.sh
+source "$(dirname "${BASH_SOURCE[0]}")/tmux.sh"
 # No core dumps from SIGQUIT.
-tm -f /dev/null new-session -d -x 100 -y 40 -s g \
-  "ulimit -c 0; exec env -u DISPLAY -u WAYLAND_DISPLAY PS1='$ ' bash --norc --noprofile -i"
+start_tmux terminal 100 40 "ulimit -c 0"
 
-screen() { tm capture-pane -p -t g; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"
-  screen
-  exit 1
-}
-# Waits up to 10 s until the command succeeds.
-wait_until() {
-  local what=$1
-  shift
-  for _ in $(seq 200); do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for $what"
-}
-shows() { screen | grep -qF -- "$1"; }
-shows_not() { ! screen | grep -qF -- "$1"; }
 # The pane with every character but the blank turned into '#'.
 cells() { screen | sed 's/[^ ]/#/g'; }
 lit_cells() { cells | tr -cd '#' | wc -c; }
