@@ -26,7 +26,7 @@ void draw_cell(int col, int row, unsigned char ch) {
       s.set(col * kCellW + c, row * kCellH + r,
             (glyph[r] & (0x80 >> c)) ? pc::kTextColor : pc::kPaperColor);
   M().con.cells[row * kCols + col] = {ch, true};
-  M().charge(pc::Op::glyph);
+  M().drew(pc::Op::glyph);
 }
 
 void scroll_up() {
@@ -37,7 +37,7 @@ void scroll_up() {
   auto& cells = M().con.cells;
   std::copy(cells.begin() + kCols, cells.end(), cells.begin());
   std::fill(cells.end() - kCols, cells.end(), pc::DrawnCell{});
-  M().charge(pc::Op::clear);
+  M().drew(pc::Op::clear);
 }
 
 void line_feed() {
@@ -167,8 +167,7 @@ void console_write(std::string_view text) {
     out << text << std::flush;
     return;
   }
-  for (char ch : text) put(ch);
-  m.changed();
+  for (char ch : text) put(ch);  // each glyph and scroll is a step of its own
 }
 
 bool kbhit() {

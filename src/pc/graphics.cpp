@@ -76,8 +76,9 @@ void fill_rect(int left, int top, int right, int bottom, int color) {
   bottom = std::min(bottom, Screen::kHeight - 1);
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) M().screen.set(x, y, static_cast<std::uint8_t>(color));
-  if (right >= left && bottom >= top)
-    M().charge(pc::Op::fill, std::uint64_t(right - left + 1) * std::uint64_t(bottom - top + 1));
+  const bool painted = right >= left && bottom >= top;
+  M().drew(pc::Op::fill,
+           painted ? std::uint64_t(right - left + 1) * std::uint64_t(bottom - top + 1) : 0);
 }
 
 }  // namespace
@@ -149,8 +150,7 @@ void closegraph() {
 
 void clearviewport() {
   M().screen.pixels.fill(0);
-  M().changed();
-  M().charge(pc::Op::clear);
+  M().drew(pc::Op::clear);
 }
 
 void setrgbpalette(int reg, int red, int green, int blue) {
@@ -174,15 +174,13 @@ void setpalette(int index, int reg) {
 
 void putpixel(int x, int y, int color) {
   plot(i16(x), i16(y), color);
-  M().changed();
-  M().charge(pc::Op::point);
+  M().drew(pc::Op::point);
 }
 
 void line(int x1, int y1, int x2, int y2) {
   pc::Machine& m = M();
   const int drawn = raster_line(m.screen, i16(x1), i16(y1), i16(x2), i16(y2), m.gfx.color);
-  m.changed();
-  m.charge(pc::Op::line, static_cast<std::uint64_t>(drawn));
+  m.drew(pc::Op::line, static_cast<std::uint64_t>(drawn));
 }
 
 void setcolor(int color) { M().gfx.color = color & 15; }
@@ -199,7 +197,6 @@ void setfillstyle(int pattern, int color) {
 
 void bar(int left, int top, int right, int bottom) {
   fill_rect(i16(left), i16(top), i16(right), i16(bottom), fill_index());
-  M().changed();
 }
 
 void rectangle(int left, int top, int right, int bottom) {
@@ -219,9 +216,8 @@ void outtextxy(int x, int y, const char* text) {
     for (int r = 0; r < 8; ++r)
       for (int c = 0; c < 8; ++c)
         if (glyph[r] & (0x80 >> c)) plot(x + c, y + r, color);
-    M().charge(pc::Op::glyph);
+    M().drew(pc::Op::glyph);
   }
-  M().changed();
 }
 
 void pieslice(int x, int y, int stangle, int endangle, int radius) {
@@ -277,8 +273,7 @@ void pieslice(int x, int y, int stangle, int endangle, int radius) {
       raster_line(m.screen, x, y, ex, ey, m.gfx.color);
     }
   }
-  m.changed();
-  m.charge(pc::Op::fill, painted);
+  m.drew(pc::Op::fill, painted);
 }
 
 void floodfill(int x, int y, int border) {
@@ -312,6 +307,5 @@ void floodfill(int x, int y, int border) {
       for (int i = l; i <= r; ++i)
         if (open(i, ny) && (i == l || !open(i - 1, ny))) stack.emplace_back(i, ny);
   }
-  M().changed();
-  M().charge(pc::Op::fill, painted);
+  M().drew(pc::Op::fill, painted);
 }

@@ -87,9 +87,23 @@ class Machine {
   bool open_display();
   void close_display();
 
-  // Every graphics operation and console write ends here, once, after it changed the screen:
-  // the screen's generation grows, and the next wait presents it.
+  // A change to what the displays show that costs no drawing time: the palette, the typing
+  // cursor, graphics start-up, the speed. The screen's generation grows, and the next wait
+  // presents it. Drawing goes through drew() instead.
   void changed() { screen.touch(); }
+
+  // Every drawing operation ends each of its steps here, once its pixels are on the screen:
+  // a point, a line, a bar or another fill, a cleared or scrolled screen, one character of
+  // text (the console's or outtextxy's). This is the one place a step reaches the screen. It
+  // marks the screen changed, then charges the step's cost (`pixels` as Op says) to the pace
+  // clock, so that a frame the pace presents is the screen with this step on it. When the
+  // drawing has passed a frame, the frame is presented and the display sleeps until it is
+  // due; keys typed meanwhile wait in the queue, and the speed key takes effect. At instant
+  // only the mark is made.
+  void drew(Op op, std::uint64_t pixels = 0) {
+    changed();
+    if (pace.speed() != Speed::instant && display_) charge_paced(op, pixels);
+  }
 
   // Where keys come from and time is kept now: the graphics display, else the text input.
   Input* input() const { return display_ ? static_cast<Input*>(display_) : desc_.text_input; }
@@ -104,13 +118,6 @@ class Machine {
   // Ends the program when the keyboard queue carries an exit event.
   void check_exit() const;
 
-  // Every graphics operation and console glyph charges its cost to the pace clock, after
-  // changed(). When the drawing has passed a frame, the frame is presented and the display
-  // sleeps until it is due; keys typed meanwhile wait in the queue, and the speed key takes
-  // effect. At instant it does nothing.
-  void charge(Op op, std::uint64_t pixels = 0) {
-    if (pace.speed() != Speed::instant && display_) charge_paced(op, pixels);
-  }
   // The drawing speed from the next operation on; the published frame names it.
   void set_speed(Speed s);
 

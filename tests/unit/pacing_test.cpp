@@ -14,6 +14,8 @@
 #include "drawing/grafica.h"
 #include "figures/figures.h"
 #include "gallery/gallery.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
 #include "pc/machine.h"
 #include "pc/pace.h"
 #include "pc/random.h"
@@ -214,6 +216,58 @@ TEST(Pacing, ADisplaySlowerThanTheFramesStillTakesTheSpeedKeyAndTheCloseAtOnce) 
       EXPECT_EQ(m.pace.speed(), Speed::instant);
       EXPECT_EQ(Pixels(m.screen.pixels.begin(), m.screen.pixels.end()), at_once);
     }
+  }
+}
+
+TEST(Pacing, APacedPresentShowsTheStepThatPassedTheFrame) {
+  // A display may skip a frame whose generation it has shown (nothing changed). Each of these
+  // operations passes a frame at slow by itself: the frame presented then carries the step
+  // that passed it under a new generation, and the wait after the operation presents only
+  // what was not shown yet.
+  static const std::string text(40, 'W');  // 40 glyphs: 20 ms at slow
+  const struct {
+    const char* name;
+    void (*draw)();
+    bool whole;    // one step: the frame shows the whole operation before the wait
+    bool console;  // the frame's first text row reads the start of the text
+  } cases[] = {
+      {"a bar of 200 x 100 pixels", [] { bar(10, 20, 209, 119); }, true, false},
+      {"text by outtextxy", [] { outtextxy(0, 300, text.c_str()); }, false, false},
+      {"console text", [] { console_write(text); }, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Session s;
+    s.open();
+    setfillstyle(SOLID_FILL, 12);
+    s.machine.set_speed(Speed::slow);
+    std::optional<std::uint64_t> shown_generation;
+    pc::Frame shown;
+    int repeats = 0;  // frames presented under a generation shown before
+    s.display.on_present = [&](const pc::Frame& f) {
+      if (f.generation == shown_generation) {
+        ++repeats;
+        return;
+      }
+      shown_generation = f.generation;
+      shown = f;
+    };
+    s.machine.sync();
+    ASSERT_EQ(lit(shown), 0);
+    const int before = s.display.presents();
+    c.draw();
+    EXPECT_GE(s.display.presents() - before, 1);
+    EXPECT_GT(lit(shown), 0);
+    if (c.whole) {
+      EXPECT_TRUE(shown.pixels == s.screen().pixels) << lit(shown) << " lit shown";
+    }
+    if (c.console) {
+      const std::string row = test::text_row(shown, 0);
+      EXPECT_TRUE(!row.empty() && text.starts_with(row)) << row;
+    }
+    s.machine.sync();
+    EXPECT_TRUE(shown.pixels == s.screen().pixels) << lit(shown) << " lit shown";
+    EXPECT_EQ(repeats, 0);
   }
 }
 
