@@ -37,10 +37,11 @@ int fill_index() {
   return g.fill_pattern == EMPTY_FILL ? 0 : g.fill_color;
 }
 
-// Bresenham from (x1, y1) to (x2, y2), both ends included; returns how many of its pixels
-// were on the screen. The walk is at most 2^16 steps (coordinates are 16-bit), and a line
-// wholly off one side of the screen is skipped.
-int raster_line(Screen& screen, int x1, int y1, int x2, int y2, int color) {
+}  // namespace
+
+// Bresenham. The walk is at most 2^16 steps (coordinates are 16-bit), and a line wholly off
+// one side of the screen is skipped.
+int pc::raster_line(Screen& screen, int x1, int y1, int x2, int y2, int color) {
   if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= Screen::kWidth && x2 >= Screen::kWidth) ||
       (y1 >= Screen::kHeight && y2 >= Screen::kHeight))
     return 0;
@@ -66,6 +67,8 @@ int raster_line(Screen& screen, int x1, int y1, int x2, int y2, int color) {
   }
   return drawn;
 }
+
+namespace {
 
 void fill_rect(int left, int top, int right, int bottom, int color) {
   if (left > right) std::swap(left, right);

@@ -53,3 +53,15 @@ void outtextxy(int x, int y, const char* text);
 void pieslice(int x, int y, int stangle, int endangle, int radius);
 // Fills the 4-connected region around (x, y) that pixels of colour `border` bound.
 void floodfill(int x, int y, int border);
+
+namespace pc {
+
+struct Screen;
+
+// What line draws, on any screen and with nothing else of the library: Bresenham from
+// (x1, y1) to (x2, y2) in `color`, both ends included, clipped to the screen. The coordinates
+// are 16-bit values (line reduces them first). Returns how many of its pixels were on the
+// screen. The figures' bare build (bare/bare.h) draws its lines through it too.
+int raster_line(Screen& screen, int x1, int y1, int x2, int y2, int color);
+
+}  // namespace pc
