@@ -1,15 +1,14 @@
-// Each figure of the gallery, drawn on the headless display: one benchmark per figure built.
-// Each also times the figure's bare loop (bench/bare) for as many rounds and reports
-//   bare_us  the bare loop's time per round, in microseconds
-//   x_bare   the figure's time over its bare loop's: what the gallery's layers add.
+// Each figure of the gallery, drawn on the headless display: one benchmark per figure. Each
+// also times the figure's bare build (bare/bare.h) for as many rounds and reports
+//   bare_us  the bare build's time per round, in microseconds
+//   x_bare   the figure's time over its bare build's: what the gallery's layers add.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
-#include <string_view>
 
+#include "bare/bare.h"
 #include "bench_machine.h"
-#include "canvas.h"
 #include "drawing/grafica.h"
 #include "figures/figures.h"
 #include "pc/graphics.h"
@@ -17,12 +16,6 @@
 #include "pc/random.h"
 
 namespace {
-
-const bare::Loop* loop_of(std::string_view routine) {
-  for (const bare::Loop& l : bare::loops())
-    if (routine == l.routine) return &l;
-  return nullptr;
-}
 
 void draw_figure(benchmark::State& state, const figures::Figure* f) {
   bench::Machine machine;
@@ -35,17 +28,16 @@ void draw_figure(benchmark::State& state, const figures::Figure* f) {
     f->draw();
   }
   const Micro figure = Clock::now() - start;
-  const bare::Loop* loop = loop_of(f->routine);
-  if (!loop || state.iterations() == 0) return;
-  // The same number of rounds of the bare loop, on a canvas cleared each round as the
-  // screen is, both timed on the same clock.
-  bare::Canvas canvas;
+  const bare::Routine routine = bare::routine(f->routine);
+  if (state.iterations() == 0) return;
+  // The same number of rounds of the bare build, on a screen cleared each round as the
+  // gallery's is, both timed on the same clock.
   pc::seed_random(1);
   const auto t0 = Clock::now();
   for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-    canvas.clear();
-    loop->draw(canvas);
-    benchmark::DoNotOptimize(canvas.pixels.data());
+    bare::screen.pixels.fill(0);
+    routine();
+    benchmark::DoNotOptimize(bare::screen.pixels.data());
   }
   const Micro bare = Clock::now() - t0;
   state.counters["bare_us"] = bare.count() / static_cast<double>(state.iterations());
