@@ -1,4 +1,4 @@
-// The export tool's --all: every built figure rendered on the headless display and written as a
+// The export tool's --all: every figure rendered on the headless display and written as a
 // PNG (or an SVG) into a temporary directory, the whole set per iteration. It should stay well
 // under a second for the eighteen figures; for PNG, x_parts is its time over that of drawing
 // and encoding the figures alone. Also the encoders alone, on a figure of many points, and a
@@ -43,14 +43,13 @@ using Milli = std::chrono::duration<double, std::milli>;
 Milli parts(benchmark::IterationCount rounds) {
   std::vector<pc::Frame> frames;
   for (const figures::Figure& f : figures::all())
-    if (f.draw) frames.push_back(pc::frame_of(exporter::render(f.draw, 1).screen));
+    frames.push_back(pc::frame_of(exporter::render(f.draw, 1).screen));
   bench::Machine machine;
   pc::seed_random(1);
   const auto t0 = Clock::now();
   std::vector<std::uint8_t> bytes;
   for (benchmark::IterationCount i = 0; i < rounds; ++i) {
     for (const figures::Figure& f : figures::all()) {
-      if (!f.draw) continue;
       clearviewport();
       f.draw();
     }
@@ -74,7 +73,6 @@ void export_all(benchmark::State& state, bool svg) {
     const auto start = Clock::now();
     figures_written = 0;
     for (const figures::Figure& f : figures::all()) {
-      if (!f.draw) continue;
       char name[64];
       std::snprintf(name, sizeof name, "%02d-%s.%s", f.number, f.routine, svg ? "svg" : "png");
       const std::string path = (dir.path / name).string();
@@ -110,12 +108,11 @@ void BM_export_all_svg(benchmark::State& state) { export_all(state, true); }
 BENCHMARK(BM_export_all_png)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_export_all_svg)->Unit(benchmark::kMillisecond);
 
-// The built figure with the most recorded calls, rendered once.
+// The figure with the most recorded calls, rendered once.
 const exporter::Rendering* busiest() {
   static const exporter::Rendering rendering = [] {
     exporter::Rendering best;
     for (const figures::Figure& f : figures::all()) {
-      if (!f.draw) continue;
       exporter::Rendering r = exporter::render(f.draw, 1);
       if (r.calls.size() > best.calls.size()) best = std::move(r);
     }

@@ -34,8 +34,8 @@ struct Animation {
   std::uint64_t ms = 0;             // the drawing's time, the hold not counted
 };
 
-// Draws f (built: f.draw not null) and encodes its drawing; a floating-point fault of the
-// routine passes through, as render's does.
+// Draws f and encodes its drawing; a floating-point fault of the routine passes through, as
+// render's does.
 Animation animate(const figures::Figure& f, const AnimationOptions& options);
 
 }  // namespace exporter

@@ -742,8 +742,8 @@ TEST(Render, UnknownPaletteNames) {
 TEST(Render, TheSeedMakesTheRandomFigureAgain) {
   const figures::Figure* f = nullptr;
   for (const figures::Figure& g : figures::all())
-    if (g.draw && g.uses_random && !f) f = &g;
-  if (!f) GTEST_SKIP() << "no figure that draws from the random generator is built yet";
+    if (g.uses_random && !f) f = &g;
+  ASSERT_NE(f, nullptr) << "a figure that draws from the random generator";
   const auto a = exporter::render(f->draw, 1234), b = exporter::render(f->draw, 1234),
              c = exporter::render(f->draw, 1235);
   EXPECT_EQ(a.screen.pixels, b.screen.pixels) << f->routine;

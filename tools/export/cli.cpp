@@ -231,7 +231,6 @@ void list(std::ostream& out) {
 // How long each figure's drawing takes at the paced speeds, on the headless display's clock.
 void times(std::ostream& out, unsigned seed) {
   for (const figures::Figure& f : figures::all()) {
-    if (!f.draw) continue;
     char line[160];
     std::uint64_t ms[2] = {};
     for (int i = 0; i < 2; ++i) {
