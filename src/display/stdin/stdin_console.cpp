@@ -4,7 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
+#include "display/clock.h"
 
 namespace display {
 
@@ -31,10 +31,6 @@ void StdinConsole::wait(pc::Keyboard& kb, int timeout_ms) {
   if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
-std::uint64_t StdinConsole::now_ms() {
-  using namespace std::chrono;
-  return static_cast<std::uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+std::uint64_t StdinConsole::now_ms() { return steady_ms(); }
 
 }  // namespace display

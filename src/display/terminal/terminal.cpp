@@ -27,7 +27,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -36,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/clock.h"
 #include "display/terminal/caps.h"
 #include "display/terminal/keys.h"
 #include "display/terminal/render.h"
@@ -189,11 +189,7 @@ class Terminal final : public pc::Display {
   void present(const pc::Frame& f) override;
   void wait(pc::Keyboard& kb, int timeout_ms) override;
   void tone(int hz) override;
-  std::uint64_t now_ms() override {
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-  }
+  std::uint64_t now_ms() override { return steady_ms(); }
 
  private:
   void enter_modes();

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "display/clock.h"
 #include "display/window/logic.h"
 #ifdef VORTANIQ_WINDOW_X11
 #include "display/window/x11_lost.h"
@@ -459,11 +459,7 @@ void Window::tone(int hz) {
   SDL_UnlockAudioDevice(audio_);
 }
 
-std::uint64_t Window::now_ms() {
-  using namespace std::chrono;
-  return static_cast<std::uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+std::uint64_t Window::now_ms() { return steady_ms(); }
 
 }  // namespace
 
