@@ -18,7 +18,6 @@
 #include "display/terminal/layout.h"
 #include "display/terminal/pixels.h"
 #include "display/terminal/render.h"
-#include "display/terminal/shot.h"
 #include "display/terminal/symbols.h"
 #include "drawing/grafica.h"
 #include "figures/figures.h"
@@ -55,30 +54,28 @@ const std::vector<std::string> kMenu = {
     "Fractal :",
 };
 
-// A machine with graphics open under the standard palette, and shots of what it shows.
+// A machine with graphics open under the standard palette, and the frames it publishes, each
+// kept as it was.
 struct Gallery {
   test::Session s;
-  TextReader reader;
   Gallery() {
     s.open();
     grafica_palette(0, 0);
   }
   // reading: the console waits for a line, its cursor where the next character goes.
-  Shot shot(bool reading = true) {
+  pc::Frame frame(bool reading = true) {
     s.machine.con.reading = reading;
-    Shot out;
-    take_shot(s.frame(), reader, out);
-    return out;
+    return s.frame();
   }
-  Shot menu(const char* typed = "") {
+  pc::Frame menu(const char* typed = "") {
     init_f();
     console_write(typed);
-    return shot();
+    return frame();
   }
-  Shot figure(int number) {
+  pc::Frame figure(int number) {
     clearviewport();
     figures::find(number)->draw();
-    return shot(false);
+    return frame(false);
   }
 };
 
@@ -130,7 +127,7 @@ std::vector<int> menu_rows(const TermGrid& g) {
 
 TEST(TerminalColors, SixteenColoursByWhatEachColourIs) {
   Gallery g;
-  const Shot s = g.shot();
+  const pc::Frame s = g.frame();
   // Standard palette: 0 black, 1..4 greys to white, dark and bright red, green, blue, yellow,
   // magenta, and 15 light grey.
   const int want[16] = {0, 8, 8, 7, 15, 1, 9, 2, 10, 4, 12, 3, 11, 5, 13, 7};
@@ -152,7 +149,7 @@ TEST(TerminalColors, SixteenColoursByWhatEachColourIs) {
 TEST(TerminalSymbols, EveryFigureIsDotsInItsColoursOnBlack) {
   Gallery g;
   for (const figures::Figure& f : figures::all()) {
-    const Shot s = g.figure(f.number);
+    const pc::Frame s = g.figure(f.number);
     std::set<int> drawn;
     for (std::uint8_t p : s.pixels) drawn.insert(p);
     for (ColorMode mode : {ColorMode::truecolor, ColorMode::indexed240, ColorMode::indexed16}) {
@@ -193,7 +190,7 @@ TEST(TerminalSymbols, EveryFigureIsDotsInItsColoursOnBlack) {
 
 TEST(TerminalSymbols, TheKochCurveIsLightGreyInSixteenColours) {
   Gallery g;
-  const Shot s = g.figure(17);
+  const pc::Frame s = g.figure(17);
   const std::string bytes =
       grid_bytes(compose_symbols(s, 80, 24, 0.5, caps_of(ColorMode::indexed16)), TermGrid{},
                  ColorMode::indexed16);
@@ -212,7 +209,7 @@ TEST(TerminalSymbols, ALitPixelIsOneDotInItsColour) {
   putpixel(5, 3, 10);      // dot (1, 0) of cell (0, 0): 4 x 4 pixels a dot at 80 x 30
   putpixel(638, 478, 6);   // dot (1, 3) of cell (79, 29)
   putpixel(322, 250, 15);  // dot (0, 2) of cell (40, 15)
-  const Shot s = g.shot(false);
+  const pc::Frame s = g.frame(false);
   const TermGrid grid = compose_symbols(s, 80, 30, 0.5, caps_of(ColorMode::truecolor));
   ASSERT_EQ(grid.cols, 80);
   ASSERT_EQ(grid.rows, 30);
@@ -241,7 +238,7 @@ TEST(TerminalSymbols, ALitPixelIsOneDotInItsColour) {
   // Linux console has.
   putpixel(100, 196, 6);   // cell (12, 12), rows 192..207: upper half bright red
   putpixel(100, 204, 10);  // lower half bright blue
-  const TermGrid two = compose_symbols(g.shot(false), 80, 30, 0.5,
+  const TermGrid two = compose_symbols(g.frame(false), 80, 30, 0.5,
                                        caps_of(ColorMode::indexed16, SymbolSet::half_blocks));
   EXPECT_EQ(two.at(12, 12), (TermCell{0x2580, 9, 4}));
 }
@@ -253,7 +250,7 @@ struct MenuSize {
 
 TEST(TerminalSymbols, TheWholeMenuReadsDownToItsSmallestSize) {
   Gallery g;
-  const Shot s = g.menu("2");
+  const pc::Frame s = g.menu("2");
   const TextNeeds needs = text_needs(s);
   EXPECT_EQ(needs.cols, 59);
   EXPECT_EQ(needs.rows, 21);
@@ -278,7 +275,7 @@ TEST(TerminalSymbols, TheWholeMenuReadsDownToItsSmallestSize) {
 
 TEST(TerminalSymbols, BelowTheMenusSizeItSaysWhatIsNeededAndKeepsThePrompt) {
   Gallery g;
-  const Shot s = g.menu("3");
+  const pc::Frame s = g.menu("3");
   for (const auto& [cols, rows] : {std::pair{40, 15}, std::pair{80, 20}, std::pair{58, 24}}) {
     SCOPED_TRACE(testing::Message() << cols << " x " << rows);
     const TermGrid grid = compose_symbols(s, cols, rows, 0.5, caps_of(ColorMode::indexed16));
@@ -294,7 +291,7 @@ TEST(TerminalSymbols, BelowTheMenusSizeItSaysWhatIsNeededAndKeepsThePrompt) {
 // and the echo stands there.
 TEST(TerminalSymbols, TheRowBelowThePromptShowsAfterAnEmptyLine) {
   Gallery g;
-  const Shot s = g.menu("\n4");
+  const pc::Frame s = g.menu("\n4");
   const TermGrid grid = compose_symbols(s, 80, 24, 0.5, caps_of(ColorMode::truecolor));
   const std::vector<int> at = menu_rows(grid);
   ASSERT_GE(at.back(), 0);
@@ -347,7 +344,7 @@ TEST(TerminalSymbols, ATypedDigitWritesItsCellAndMovesTheCursor) {
   const Caps caps = caps_of(ColorMode::truecolor);
   const TermGrid before = compose_symbols(g.menu(), 80, 24, 0.5, caps);
   console_write("7");
-  const TermGrid after = compose_symbols(g.shot(), 80, 24, 0.5, caps);
+  const TermGrid after = compose_symbols(g.frame(), 80, 24, 0.5, caps);
   const std::string bytes = grid_bytes(after, before, ColorMode::truecolor);
   const int y = before.cursor_y + 1, x = before.cursor_x + 1;
   EXPECT_EQ(bytes, "\x1b[?25l\x1b[" + std::to_string(y) + ';' + std::to_string(x) +
@@ -485,10 +482,10 @@ TEST(TerminalSixel, ATypedDigitResendsOnlyTheBandsOfItsCell) {
     const int cw = 8, ch = 16;
     const PixelLayout l = fit_pixels(scale == 1 ? 100 : 180, scale == 1 ? 40 : 70, cw, ch, true);
     ASSERT_EQ(l.pic_w, 640 * scale);
-    const Shot menu = g.menu();
+    const pc::Frame menu = g.menu();
     const IndexImage before = pixel_image(menu, l);
     console_write("7");
-    const IndexImage now = pixel_image(g.shot(), l);
+    const IndexImage now = pixel_image(g.frame(), l);
     const std::string bytes = sixel_update(now, before, l, cw, ch);
     EXPECT_LT(bytes.size(), 2048u);
     // Drawn over the picture shown, the update gives the new picture, and it starts at the
@@ -499,7 +496,7 @@ TEST(TerminalSixel, ATypedDigitResendsOnlyTheBandsOfItsCell) {
     ASSERT_FALSE(images.empty());
     for (const auto& [cell, dcs] : images) {
       const int row = cell.first - l.top;
-      EXPECT_EQ(row, menu.cursor_row * scale) << "the typing row";
+      EXPECT_EQ(row, menu.cursor.row * scale) << "the typing row";
       ASSERT_TRUE(c.draw(dcs, (cell.second - l.left) * cw, row * ch));
     }
     int wrong = 0;
@@ -512,7 +509,7 @@ TEST(TerminalSixel, ATypedDigitResendsOnlyTheBandsOfItsCell) {
 // cursor is the underline of its cell.
 TEST(TerminalPixels, TheImageIsTheScreenInBlocks) {
   Gallery g;
-  const Shot s = g.menu("26");
+  const pc::Frame s = g.menu("26");
   for (const auto& [cols, rows, scale] :
        {std::tuple{100, 40, 1}, std::tuple{180, 70, 2}, std::tuple{250, 100, 3}}) {
     SCOPED_TRACE(testing::Message() << scale << "x");
@@ -526,7 +523,7 @@ TEST(TerminalPixels, TheImageIsTheScreenInBlocks) {
         const int sx = (x - ox) / scale, sy = (y - oy) / scale;
         const bool inside = x >= ox && y >= oy && sx < 640 && sy < 480;
         int want = inside ? s.pixels[static_cast<std::size_t>(sy) * 640 + sx] : 0;
-        if (inside && sx / 8 == s.cursor_col && sy / 16 == s.cursor_row &&
+        if (inside && s.cursor.visible && sx / 8 == s.cursor.col && sy / 16 == s.cursor.row &&
             sy % 16 >= pc::kCursorFirstRow && sy % 16 <= pc::kCursorLastRow)
           want = 15;
         wrong += img.px[static_cast<std::size_t>(y) * img.w + x] != want;
@@ -672,7 +669,7 @@ TEST(TerminalKitty, ATypedDigitEditsItsCellInPlace) {
   const PixelLayout l = fit_pixels(100, 40, 8, 16);
   const IndexImage before = pixel_image(g.menu("1"), l);
   console_write("2");
-  const IndexImage now = pixel_image(g.shot(), l);
+  const IndexImage now = pixel_image(g.frame(), l);
   for (const bool frames : {true, false}) {
     SCOPED_TRACE(frames ? "kitty" : "Ghostty");
     unsigned id = 1;

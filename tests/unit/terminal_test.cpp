@@ -1,5 +1,5 @@
 // The pure parts of the terminal display: decoding keys from raw terminal input, reading the
-// console text back from the screen, fitting the screen into a terminal and shrinking it
+// console text back from the frame, fitting the screen into a terminal and shrinking it
 // without losing lit pixels, and choosing what to show from the environment.
 #include <gtest/gtest.h>
 
@@ -98,24 +98,33 @@ TEST(TerminalKeys, FlushEndsALoneEscapeAndDropsAnUnfinishedAnswer) {
   EXPECT_EQ(out, (std::vector<KeyEvent>{kNo, ch('5')}));
 }
 
+// How each console cell of a frame prints, row by row.
+std::vector<CellKind> kinds_of(const pc::Frame& f) {
+  std::vector<CellKind> out;
+  for (int row = 0; row < pc::kTextRows; ++row)
+    for (int col = 0; col < pc::kTextCols; ++col) out.push_back(cell_kind(f, col, row));
+  return out;
+}
+
 // The console text of the frame, cell by cell.
 TEST(TerminalText, ReadsTheConsoleTextFromTheFrame) {
   test::Session s;
   s.open();
   gotoxy(3, 2);
   console_write("Fractal : 1\xe9");
-  TextReader t;
-  EXPECT_TRUE(t.read(s.frame()));
+  const pc::Frame& f = s.frame();
+  const std::vector<CellKind> read = kinds_of(f);
+  EXPECT_NE(read, std::vector<CellKind>(read.size(), CellKind::blank));
   const std::string want = "Fractal : 1\xe9";
   for (int i = 0; i < static_cast<int>(want.size()); ++i) {
-    const TextCell& c = t.at(2 + i, 1);
     const auto code = static_cast<unsigned char>(want[i]);
-    EXPECT_EQ(c.kind, code == ' ' ? CellKind::blank : CellKind::text) << i;
-    EXPECT_EQ(c.ch, code) << i;
+    EXPECT_EQ(cell_kind(f, 2 + i, 1), code == ' ' ? CellKind::blank : CellKind::text) << i;
+    EXPECT_EQ(prints_as_text(f.cell(2 + i, 1)), code != ' ') << i;
+    EXPECT_EQ(f.cell(2 + i, 1).ch, code) << i;
   }
-  EXPECT_EQ(t.at(0, 0).kind, CellKind::blank);
-  EXPECT_EQ(t.at(79, 29).kind, CellKind::blank);
-  EXPECT_FALSE(t.read(s.frame())) << "nothing changed";
+  EXPECT_EQ(cell_kind(f, 0, 0), CellKind::blank);
+  EXPECT_EQ(cell_kind(f, 79, 29), CellKind::blank);
+  EXPECT_EQ(kinds_of(s.frame()), read) << "nothing changed";
 }
 
 TEST(TerminalText, CellsThatAreNoGlyphAreGraphics) {
@@ -125,17 +134,21 @@ TEST(TerminalText, CellsThatAreNoGlyphAreGraphics) {
   putpixel(8 + 3, 5, 10);   // any colour but 0 and 15 in B's cell
   putpixel(16 + 7, 0, 15);  // a lone lit pixel in the third cell: no glyph
   line(100, 16, 103, 31);   // a steep line through cell 12 of row 1
-  TextReader t;
-  t.read(s.frame());
-  EXPECT_EQ(t.at(0, 0), (TextCell{CellKind::text, 'A'}));
-  EXPECT_EQ(t.at(1, 0).kind, CellKind::graphic);
-  EXPECT_EQ(t.at(2, 0).kind, CellKind::graphic);
-  EXPECT_EQ(t.at(12, 1).kind, CellKind::graphic);
+  const pc::Frame& f = s.frame();
+  const std::vector<CellKind> first = kinds_of(f);
+  EXPECT_EQ(cell_kind(f, 0, 0), CellKind::text);
+  EXPECT_EQ(f.cell(0, 0).ch, 'A');
+  EXPECT_EQ(cell_kind(f, 1, 0), CellKind::graphic);
+  EXPECT_FALSE(prints_as_text(f.cell(1, 0)));
+  EXPECT_EQ(cell_kind(f, 2, 0), CellKind::graphic);
+  EXPECT_EQ(cell_kind(f, 12, 1), CellKind::graphic);
   putpixel(8 + 3, 5, 0);  // B again, and read anew
   putpixel(16 + 7, 0, 0);
-  EXPECT_TRUE(t.read(s.frame()));
-  EXPECT_EQ(t.at(1, 0), (TextCell{CellKind::text, 'B'}));
-  EXPECT_EQ(t.at(2, 0).kind, CellKind::blank);
+  const pc::Frame& again = s.frame();
+  EXPECT_NE(kinds_of(again), first);
+  EXPECT_EQ(cell_kind(again, 1, 0), CellKind::text);
+  EXPECT_EQ(again.cell(1, 0).ch, 'B');
+  EXPECT_EQ(cell_kind(again, 2, 0), CellKind::blank);
 }
 
 // Only what the console wrote is text: the same glyph drawn pixel by pixel is a picture.
@@ -147,10 +160,10 @@ TEST(TerminalText, GlyphsThatGraphicsDrewAreNoText) {
     for (int c = 0; c < 8; ++c) putpixel(8 + c, r, s.screen().at(c, r));  // a copy in cell 1
   for (int r = 0; r < 16; ++r)
     for (int c = 0; c < 8; ++c) ASSERT_EQ(s.screen().at(8 + c, r), s.screen().at(c, r));
-  TextReader t;
-  t.read(s.frame());
-  EXPECT_EQ(t.at(0, 0), (TextCell{CellKind::text, 'A'}));
-  EXPECT_EQ(t.at(1, 0).kind, CellKind::graphic);
+  const pc::Frame& f = s.frame();
+  EXPECT_EQ(cell_kind(f, 0, 0), CellKind::text);
+  EXPECT_EQ(f.cell(0, 0).ch, 'A');
+  EXPECT_EQ(cell_kind(f, 1, 0), CellKind::graphic);
 }
 
 TEST(TerminalText, RunsGoFromTextToTextAcrossBlanksButNotAcrossGraphics) {
@@ -160,9 +173,7 @@ TEST(TerminalText, RunsGoFromTextToTextAcrossBlanksButNotAcrossGraphics) {
   console_write("ab  cd   ef\n");  // cols 1..11 of row 0
   console_write("\n   xy");        // row 2, cols 3..4
   putpixel(7 * 8 + 4, 8, 12);      // cell 7 of row 0, among the blanks before "ef"
-  TextReader t;
-  t.read(s.frame());
-  EXPECT_EQ(text_runs(t), (std::vector<TextRun>{{0, 1, 6}, {0, 10, 11}, {2, 3, 4}}));
+  EXPECT_EQ(text_runs(s.frame()), (std::vector<TextRun>{{0, 1, 6}, {0, 10, 11}, {2, 3, 4}}));
 }
 
 // Symbol grids: 4:3 in pixels for the cells' shape, centred, and at least 80 x 30 where the

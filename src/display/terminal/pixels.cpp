@@ -69,34 +69,32 @@ std::string png_of(const IndexImage& img, const Region& r) {
 
 }  // namespace
 
-IndexImage pixel_image(const Shot& s, const PixelLayout& l) {
-  std::vector<std::uint8_t> src(s.pixels.begin(), s.pixels.end());
-  // The cursor as the window shows it.
-  if (s.cursor_shown())
-    for (int r = pc::kCursorFirstRow; r <= pc::kCursorLastRow; ++r)
-      std::fill_n(&src[(s.cursor_row * kGlyphH + r) * kScreenW + s.cursor_col * kGlyphW], kGlyphW,
-                  kTextColor);
-  std::vector<std::uint8_t> scaled(static_cast<std::size_t>(l.pic_w) * l.pic_h);
-  const int k = l.pic_w / kScreenW;
-  if (k >= 1 && l.pic_w == k * kScreenW && l.pic_h == k * kScreenH) {
-    // A whole scale: each pixel a k x k block, without the search of max_pool.
-    for (int y = 0; y < l.pic_h; ++y) {
-      const std::uint8_t* from = &src[static_cast<std::size_t>(y / k) * kScreenW];
-      std::uint8_t* to = &scaled[static_cast<std::size_t>(y) * l.pic_w];
-      for (int x = 0; x < l.pic_w; ++x) to[x] = from[x / k];
-    }
-  } else {
-    max_pool(src.data(), kScreenW, kScreenH, scaled.data(), l.pic_w, l.pic_h, lit_ranks(s.colors));
-  }
+IndexImage pixel_image(const pc::Frame& f, const PixelLayout& l) {
+  // The cursor as the window shows it, over the rows it covers.
+  FrameRows src(f);
+  pc::for_cursor_pixels(f, [&src](int x, int y) { src.patch(y)[x] = pc::kTextColor; });
   IndexImage img;
   img.w = l.img_w;
   img.h = l.img_h;
-  img.colors = s.colors;
+  img.colors = f.colors;
   img.px.assign(static_cast<std::size_t>(img.w) * img.h, 0);
   const int ox = (l.img_w - l.pic_w) / 2, oy = (l.img_h - l.pic_h) / 2;
+  auto picture_row = [&](int y) { return &img.px[static_cast<std::size_t>(y + oy) * img.w + ox]; };
+  const int k = l.pic_w / pc::Frame::kWidth;
+  if (k >= 1 && l.pic_w == k * pc::Frame::kWidth && l.pic_h == k * pc::Frame::kHeight) {
+    // A whole scale: each pixel a k x k block, without the search of max_pool.
+    for (int y = 0; y < l.pic_h; ++y) {
+      const std::uint8_t* from = src.row(y / k);
+      std::uint8_t* to = picture_row(y);
+      for (int x = 0; x < l.pic_w; ++x) to[x] = from[x / k];
+    }
+    return img;
+  }
+  std::vector<std::uint8_t> scaled(static_cast<std::size_t>(l.pic_w) * l.pic_h);
+  max_pool(src.rows(), pc::Frame::kWidth, pc::Frame::kHeight, scaled.data(), l.pic_w, l.pic_h,
+           lit_ranks(f.colors));
   for (int y = 0; y < l.pic_h; ++y)
-    std::copy_n(&scaled[static_cast<std::size_t>(y) * l.pic_w], l.pic_w,
-                &img.px[static_cast<std::size_t>(y + oy) * img.w + ox]);
+    std::copy_n(&scaled[static_cast<std::size_t>(y) * l.pic_w], l.pic_w, picture_row(y));
   return img;
 }
 

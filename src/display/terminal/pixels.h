@@ -1,8 +1,8 @@
 // Pixel mode: the screen as a sixel or kitty image, and after the first image only the parts
-// that changed. Pure functions from images to bytes, for the unit tests.
+// that changed. Pure: the frame in, an image of it; images in, bytes out.
 //
-// pixel_image() scales a shot to the layout's pixels (layout.h), with the typing cursor drawn
-// as the PC showed it, an underline in its cell's two bottom rows. changed_regions() finds
+// pixel_image() scales the frame to the layout's pixels (layout.h), with the typing cursor
+// drawn as the PC showed it (pc::for_cursor_pixels). changed_regions() finds
 // the rectangles of whole terminal cells that hold every changed pixel, so that each can be
 // drawn over from its cell's top left corner.
 //
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "display/terminal/layout.h"
-#include "display/terminal/shot.h"
+#include "pc/frame.h"
 
 namespace display::term {
 
@@ -31,7 +31,8 @@ struct IndexImage {
   bool operator==(const IndexImage&) const = default;
 };
 
-IndexImage pixel_image(const Shot& s, const PixelLayout& l);
+// The frame at the layout's size: the picture of pic_w x pic_h centred in img_w x img_h.
+IndexImage pixel_image(const pc::Frame& f, const PixelLayout& l);
 
 // A rectangle of the image in pixels, x0 <= x < x1, y0 <= y < y1.
 struct Region {

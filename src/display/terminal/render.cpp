@@ -4,7 +4,6 @@
 
 #include "display/terminal/layout.h"
 #include "display/terminal/pixels.h"
-#include "display/terminal/shot.h"
 #include "display/terminal/symbols.h"
 
 namespace display::term {
@@ -18,8 +17,6 @@ struct Renderer::Impl {
   Caps caps;
   int term_cols = 80, term_rows = 24, cell_w = 0, cell_h = 0;
   int limit_w = 0, limit_h = 0;
-  TextReader reader;
-  Shot shot;
   TermGrid shown;    // the terminal's cells as written; cols = 0: not known
   IndexImage image;  // the image shown; w = 0: none
   unsigned kitty_id = 0;
@@ -31,7 +28,6 @@ struct Renderer::Impl {
   }
 
   void frame(const pc::Frame& f, std::string& out) {
-    take_shot(f, reader, shot);
     // A cell of unknown size is taken as small, so that the image rather stays smaller than
     // the terminal than spills over.
     const int cw = cell_w > 0 ? cell_w : 8, ch = cell_h > 0 ? cell_h : 16;
@@ -41,7 +37,7 @@ struct Renderer::Impl {
     if (caps.pixels != PixelMode::symbols) {
       pl =
           fit_pixels(term_cols, term_rows, cw, ch, sixel, sixel ? limit_w : 0, sixel ? limit_h : 0);
-      want_pixels = pl.pic_w >= kScreenW && pl.pic_h >= kScreenH;
+      want_pixels = pl.pic_w >= pc::Frame::kWidth && pl.pic_h >= pc::Frame::kHeight;
     }
     if (want_pixels != pixels) {
       forget();
@@ -53,7 +49,7 @@ struct Renderer::Impl {
         kitty_id = 0;
       }
       const double aspect = cell_w > 0 && cell_h > 0 ? static_cast<double>(cell_w) / cell_h : 0.5;
-      TermGrid grid = compose_symbols(shot, term_cols, term_rows, aspect, caps);
+      TermGrid grid = compose_symbols(f, term_cols, term_rows, aspect, caps);
       out += grid_bytes(grid, shown, caps.colors);
       shown = std::move(grid);
       return;
@@ -71,7 +67,7 @@ struct Renderer::Impl {
       shown = std::move(grid);
       image = IndexImage{};  // written over
     }
-    IndexImage now = pixel_image(shot, pl);
+    IndexImage now = pixel_image(f, pl);
     if (sixel) {
       out += sixel_update(now, image, pl, cw, ch);
     } else {

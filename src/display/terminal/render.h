@@ -1,8 +1,9 @@
 // Turning the screen into what a terminal prints: the state between frames, around the pure
 // encoders of symbols.h and pixels.h.
 //
-// Each published frame is taken as a shot (shot.h) and compared with the one shown last:
-// symbol mode writes the cells that differ, pixel mode the image regions that differ. Pixel
+// The published frame is what is wanted, read where it is; the renderer keeps what it showed
+// last, the terminal's cells (symbols.h) or the image (pixels.h), and writes the difference:
+// symbol mode the cells that differ, pixel mode the image regions that differ. Pixel
 // mode needs room for the screen at 1x at least (in the terminal, and within the largest
 // graphic the terminal draws); with less the terminal gets symbols, with real text that stays
 // readable, until it is made larger.

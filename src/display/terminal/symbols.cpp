@@ -4,9 +4,17 @@
 #include <array>
 
 #include "display/terminal/layout.h"
+#include "display/terminal/text.h"
 
 namespace display::term {
 namespace {
+
+using pc::kCellH;
+using pc::kCellW;
+using pc::kPaperColor;
+using pc::kTextColor;
+using pc::kTextCols;
+using pc::kTextRows;
 
 constexpr std::uint32_t kBrailleBase = 0x2800;
 constexpr std::uint32_t kUpperHalf = 0x2580, kLowerHalf = 0x2584, kFullBlock = 0x2588;
@@ -21,7 +29,7 @@ constexpr char kAsciiQuarters[16] = {' ', '\'', '\'', '"', '.', '|', '/', 'P',
 
 // The terminal column of the cursor at console cell col of row: right behind the text when
 // it continues a run (the echo of what is typed), else where the cell maps to.
-int cursor_column(const Shot& s, int col, int row, const std::vector<TextRun>& runs,
+int cursor_column(const pc::Frame& f, int col, int row, const std::vector<TextRun>& runs,
                   const std::vector<int>& run_x, const SymbolLayout& l) {
   int x = l.col_of(col);
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -29,10 +37,29 @@ int cursor_column(const Shot& s, int col, int row, const std::vector<TextRun>& r
     if (r.row != row || r.first > col || run_x[i] < 0) continue;
     bool joined = true;
     for (int c = r.last + 1; c < col && joined; ++c)
-      joined = s.cell(c, row).kind != CellKind::graphic;
+      joined = cell_kind(f, c, row) != CellKind::graphic;
     if (joined) x = run_x[i] + (col - r.first);
   }
   return x;
+}
+
+// The console rows that hold a run of text or the cursor.
+std::array<bool, kTextRows> used_rows(const pc::Frame& f, const std::vector<TextRun>& runs) {
+  std::array<bool, kTextRows> used{};
+  for (const TextRun& r : runs) used[r.row] = true;
+  int col = 0, row = 0;
+  if (f.cursor_cell(&col, &row)) used[row] = true;
+  return used;
+}
+
+TextNeeds needs_of(const pc::Frame& f, const std::vector<TextRun>& runs) {
+  TextNeeds n;
+  for (const TextRun& r : runs) n.cols = std::max(n.cols, r.last - r.first + 1);
+  int col = 0, row = 0;
+  if (f.cursor_cell(&col, &row)) n.cols = std::max(n.cols, 1);
+  const std::array<bool, kTextRows> used = used_rows(f, runs);
+  n.rows = static_cast<int>(std::count(used.begin(), used.end(), true));
+  return n;
 }
 
 }  // namespace
@@ -55,29 +82,16 @@ void append_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
-TextNeeds text_needs(const Shot& s) {
-  TextNeeds n;
-  std::array<bool, kTextRows> used{};
-  for (const TextRun& r : text_runs(s)) {
-    used[r.row] = true;
-    n.cols = std::max(n.cols, r.last - r.first + 1);
-  }
-  if (s.cursor_shown()) {
-    used[s.cursor_row] = true;
-    n.cols = std::max(n.cols, 1);
-  }
-  n.rows = static_cast<int>(std::count(used.begin(), used.end(), true));
-  return n;
-}
+TextNeeds text_needs(const pc::Frame& f) { return needs_of(f, text_runs(f)); }
 
-TermGrid compose_symbols(const Shot& s, int term_cols, int term_rows, double aspect,
+TermGrid compose_symbols(const pc::Frame& f, int term_cols, int term_rows, double aspect,
                          const Caps& caps) {
   term_cols = std::max(term_cols, 1);
   term_rows = std::max(term_rows, 1);
   const ColorMode mode = caps.colors;
   const SymbolLayout l = fit_symbols(term_cols, term_rows, aspect);
-  const Ink paper = ink_of(s.colors[kPaperColor], mode);
-  const Ink ink15 = ink_of(s.colors[kTextColor], mode);
+  const Ink paper = ink_of(f.colors[kPaperColor], mode);
+  const Ink ink15 = ink_of(f.colors[kTextColor], mode);
 
   TermGrid g;
   g.cols = term_cols;
@@ -91,16 +105,16 @@ TermGrid compose_symbols(const Shot& s, int term_cols, int term_rows, double asp
   // The picture without the text, shrunk to dots.
   const bool half = caps.symbols == SymbolSet::half_blocks;
   const int dx = half ? 1 : 2, dy = half ? 2 : 4;
-  std::vector<std::uint8_t> masked(s.pixels.begin(), s.pixels.end());
+  FrameRows picture(f);
   for (int row = 0; row < kTextRows; ++row)
     for (int col = 0; col < kTextCols; ++col)
-      if (s.cell(col, row).kind == CellKind::text)
-        for (int r = 0; r < kGlyphH; ++r)
-          std::fill_n(&masked[(row * kGlyphH + r) * kScreenW + col * kGlyphW], kGlyphW, 0);
+      if (prints_as_text(f.cell(col, row)))
+        for (int r = 0; r < kCellH; ++r)
+          std::fill_n(picture.patch(row * kCellH + r) + col * kCellW, kCellW, kPaperColor);
   const int dw = l.cols * dx, dh = l.rows * dy;
   std::vector<std::uint8_t> dots(static_cast<std::size_t>(dw) * dh);
-  const auto rank = lit_ranks(s.colors);
-  max_pool(masked.data(), kScreenW, kScreenH, dots.data(), dw, dh, rank);
+  const auto rank = lit_ranks(f.colors);
+  max_pool(picture.rows(), pc::Frame::kWidth, pc::Frame::kHeight, dots.data(), dw, dh, rank);
 
   for (int y = 0; y < l.rows; ++y)
     for (int x = 0; x < l.cols; ++x) {
@@ -109,14 +123,14 @@ TermGrid compose_symbols(const Shot& s, int term_cols, int term_rows, double asp
         const int up = dot(0, 0), down = dot(0, 1);
         TermCell c{' ', paper, paper};
         if (up && down && up == down) {
-          c = {kFullBlock, ink_of(s.colors[up], mode), paper};
+          c = {kFullBlock, ink_of(f.colors[up], mode), paper};
         } else if (up) {
-          Ink under = down ? ink_of(s.colors[down], mode) : paper;
+          Ink under = down ? ink_of(f.colors[down], mode) : paper;
           // The Linux console has only the first 8 of the 16 colours as backgrounds.
           if (mode == ColorMode::indexed16 && under >= 8) under -= 8;
-          c = {kUpperHalf, ink_of(s.colors[up], mode), under};
+          c = {kUpperHalf, ink_of(f.colors[up], mode), under};
         } else if (down) {
-          c = {kLowerHalf, ink_of(s.colors[down], mode), paper};
+          c = {kLowerHalf, ink_of(f.colors[down], mode), paper};
         }
         put(l.left + x, l.top + y, c);
         continue;
@@ -134,16 +148,14 @@ TermGrid compose_symbols(const Shot& s, int term_cols, int term_rows, double asp
       const std::uint32_t ch = caps.symbols == SymbolSet::braille
                                    ? kBrailleBase + static_cast<std::uint32_t>(bits)
                                    : static_cast<std::uint32_t>(kAsciiQuarters[quarters]);
-      put(l.left + x, l.top + y, {ch, ink_of(s.colors[best], mode), paper});
+      put(l.left + x, l.top + y, {ch, ink_of(f.colors[best], mode), paper});
     }
 
   // The text, on the rows given to it; below the size it needs, a line that says so first.
-  const std::vector<TextRun> runs = text_runs(s);
-  std::array<bool, kTextRows> used{};
-  for (const TextRun& r : runs) used[r.row] = true;
-  if (s.cursor_shown()) used[s.cursor_row] = true;
+  const std::vector<TextRun> runs = text_runs(f);
+  const std::array<bool, kTextRows> used = used_rows(f, runs);
   TextRows rows = place_text_rows(used, l.top, l.rows);
-  const TextNeeds needs = text_needs(s);
+  const TextNeeds needs = needs_of(f, runs);
   const bool small = !rows.fits || needs.cols > term_cols;
   if (small) {
     const int top = std::min(l.top + 1, term_rows - 1);
@@ -166,15 +178,16 @@ TermGrid compose_symbols(const Shot& s, int term_cols, int term_rows, double asp
     if (x0 + len > term_cols) x0 = std::max(0, term_cols - len);
     run_x[i] = x0;
     for (int col = r.first; col <= r.last; ++col) {
-      std::uint32_t ch = s.cell(col, r.row).ch;
+      const pc::TextCell& cell = f.cell(col, r.row);
+      std::uint32_t ch = prints_as_text(cell) ? cell.ch : ' ';
       if (ch >= 0x80 && !caps.utf8) ch = '?';
       put(x0 + col - r.first, y, {ch, ch == ' ' ? paper : ink15, paper});
     }
   }
-  if (s.cursor_shown() && rows.at[s.cursor_row] >= 0) {
-    g.cursor_x =
-        std::min(cursor_column(s, s.cursor_col, s.cursor_row, runs, run_x, l), term_cols - 1);
-    g.cursor_y = rows.at[s.cursor_row];
+  int cursor_col = 0, cursor_row = 0;
+  if (f.cursor_cell(&cursor_col, &cursor_row) && rows.at[cursor_row] >= 0) {
+    g.cursor_x = std::min(cursor_column(f, cursor_col, cursor_row, runs, run_x, l), term_cols - 1);
+    g.cursor_y = rows.at[cursor_row];
   }
   return g;
 }

@@ -1,8 +1,8 @@
 // Symbol mode: the screen as characters in colour, for terminals that draw no pixels.
 //
-// compose_symbols() turns a shot into the whole terminal's grid of cells; grid_bytes() writes
-// what turns one grid into the next. Both are pure, so what a frame costs and what colours it
-// uses are tested on byte strings.
+// compose_symbols() turns the frame into the whole terminal's grid of cells, what is wanted;
+// grid_bytes() writes what turns the grid shown into the one wanted. Both are pure, so what a
+// frame costs and what colours it uses are tested on byte strings.
 //
 // The picture takes a 4:3 grid of cells (layout.h) and is shrunk to its dots keeping every lit
 // pixel: 2 x 4 dots a cell in braille and ASCII, 1 x 2 in half blocks. A braille or ASCII cell
@@ -21,7 +21,7 @@
 
 #include "display/terminal/ansi.h"
 #include "display/terminal/caps.h"
-#include "display/terminal/shot.h"
+#include "pc/frame.h"
 
 namespace display::term {
 
@@ -38,14 +38,14 @@ struct TermGrid {
   const TermCell& at(int x, int y) const { return cells[static_cast<std::size_t>(y) * cols + x]; }
 };
 
-// The smallest terminal that shows all of a shot's text, in cells.
+// The smallest terminal that shows all of the frame's text, in cells.
 struct TextNeeds {
   int cols = 0, rows = 0;
 };
-TextNeeds text_needs(const Shot& s);
+TextNeeds text_needs(const pc::Frame& f);
 
-// The terminal of term_cols x term_rows cells of aspect width / height (0: unknown) showing s.
-TermGrid compose_symbols(const Shot& s, int term_cols, int term_rows, double aspect,
+// The terminal of term_cols x term_rows cells of aspect width / height (0: unknown) showing f.
+TermGrid compose_symbols(const pc::Frame& f, int term_cols, int term_rows, double aspect,
                          const Caps& caps);
 
 // The bytes that turn the terminal from `shown` into `want`: only the cells that differ, all
@@ -53,6 +53,7 @@ TermGrid compose_symbols(const Shot& s, int term_cols, int term_rows, double asp
 // written and shown where `want` has it.
 std::string grid_bytes(const TermGrid& want, const TermGrid& shown, ColorMode mode);
 
+// Appends code point cp as UTF-8.
 void append_utf8(std::string& out, std::uint32_t cp);
 
 }  // namespace display::term

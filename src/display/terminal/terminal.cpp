@@ -215,10 +215,12 @@ class Terminal final : public pc::Display {
   std::vector<KeyEvent> events_;  // decoded, not yet in the keyboard queue
   int entry_ = 0;                 // characters typed since the last Enter, for Ctrl+D
   int tone_ = 0;
-  std::unique_ptr<pc::Frame> last_;  // the frame last presented, for redraws
-  std::optional<int> exit_;          // the status the program has to end with
-  int end_signal_ = 0;               // the signal it ends by, once the terminal is back
-  bool to_group_ = false;            // ... sent to the whole process group
+  // The frame last presented, the one copy of it the terminal keeps: a resize or a resumption
+  // redraws it.
+  std::unique_ptr<pc::Frame> last_;
+  std::optional<int> exit_;  // the status the program has to end with
+  int end_signal_ = 0;       // the signal it ends by, once the terminal is back
+  bool to_group_ = false;    // ... sent to the whole process group
 };
 
 bool Terminal::start() {
