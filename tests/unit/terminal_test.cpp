@@ -299,6 +299,31 @@ TEST(TerminalLayout, GrowingRepeatsPixels) {
   for (int i = 0; i < 24; ++i) EXPECT_EQ(dst[i], want[i]) << i;
 }
 
+// The encoders draw over a frame through its rows: a patched row is a copy of its own, made
+// once, and the frame stays as it was.
+TEST(TerminalLayout, PatchedRowsAreCopiesAndTheFrameStays) {
+  test::Session s;
+  s.open();
+  putpixel(3, 5, 9);
+  putpixel(3, 6, 4);
+  const pc::Frame& f = s.frame();
+  FrameRows rows(f);
+  EXPECT_EQ(rows.row(5), &f.pixels[5 * 640]) << "unpatched: the frame's own row";
+  std::uint8_t* five = rows.patch(5);
+  EXPECT_NE(five, &f.pixels[5 * 640]);
+  EXPECT_EQ(five[3], 9) << "the copy starts as the frame's row";
+  five[3] = 12;
+  five[639] = 1;
+  EXPECT_EQ(rows.patch(5), five) << "the same copy on a second call";
+  EXPECT_EQ(five[3], 12) << "and what was drawn on it stays";
+  EXPECT_EQ(rows.row(5), five);
+  EXPECT_EQ(rows.rows()[5], five);
+  EXPECT_EQ(rows.row(6), &f.pixels[6 * 640]) << "the row below is the frame's";
+  EXPECT_EQ(f.at(3, 5), 9);
+  EXPECT_EQ(f.at(639, 5), 0);
+  EXPECT_EQ(f.at(3, 6), 4);
+}
+
 struct CapsCase {
   const char* what;
   Env env;
