@@ -1,8 +1,6 @@
 // vortaniq: a gallery of eighteen classic fractals on an emulated 640 x 480, 16-colour PC
 // screen. Graphics start-up takes the first display that opens: a window when there is a
 // desktop, else the terminal when standard input and output are one; else it fails.
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "gallery/gallery.h"
 #include "pc/machine.h"
 #include "pc/pace.h"
+#include "pc/stdout.h"
 #ifdef VORTANIQ_HAVE_WINDOW
 #include "display/window/window.h"
 #endif
@@ -41,14 +40,7 @@ constexpr const char* kUsage =
 
 // The status after --help or --version: 0 once the text is out, 1 when the standard output
 // could not take it (a full disk).
-int shown() {
-  errno = 0;
-  if (std::cout.flush()) return 0;
-  const int why = errno;
-  std::cerr << "vortaniq: cannot write the standard output" << (why ? ": " : "")
-            << (why ? std::strerror(why) : "") << '\n';
-  return 1;
-}
+int shown() { return pc::flush_output(std::cout, std::cerr, "vortaniq") ? 0 : 1; }
 
 int usage_error(const std::string& message) {
   std::cerr << "vortaniq: " << message << '\n' << kUsage;

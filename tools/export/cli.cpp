@@ -9,12 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -37,6 +35,7 @@
 #include "pc/exit.h"
 #include "pc/frame.h"
 #include "pc/pace.h"
+#include "pc/stdout.h"
 
 namespace {
 
@@ -472,13 +471,6 @@ int export_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   }
   // What was written counts only once it is out: a full disk found by the last flush (or by
   // an earlier one) is a failure too.
-  const bool good_so_far = out.good();
-  errno = 0;
-  if (!out.flush()) {
-    const int why = good_so_far ? errno : 0;
-    err << "vortaniq-export: cannot write the standard output" << (why ? ": " : "")
-        << (why ? std::strerror(why) : "") << '\n';
-    if (status == kOk) status = kFailed;
-  }
+  if (!pc::flush_output(out, err, "vortaniq-export") && status == kOk) status = kFailed;
   return status;
 }
