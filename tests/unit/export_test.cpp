@@ -1,21 +1,13 @@
-// The PNG and SVG writers, the file writer and the shared renderer. PNG files are read back
-// with libpng and SVG documents with expat; the figures are checked against the same figures
-// drawn the gallery's way on a session of their own.
+// The SVG writer, the icon, the shared renderer and every figure exported. PNG files are read
+// back with libpng (png_read.h) and SVG documents with expat; the figures are checked against
+// the same figures drawn the gallery's way on a session of their own.
 #include <expat.h>
 #include <gtest/gtest.h>
-#include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <csetjmp>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,116 +21,24 @@
 #include "export/svg.h"
 #include "figures/figures.h"
 #include "gif_read.h"
-#include "image/file.h"
 #include "image/png.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
 #include "pc/random.h"
+#include "png_read.h"
 #include "session.h"
-#include "temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using drawing::Call;
 using exporter::Palette;
+using test::decode;
+using test::Decoded;
+using test::encode;
+using test::first_difference;
+using test::shown;
 
 // ---- Reading back ------------------------------------------------------------------------
-
-// What libpng reads from a PNG file, one byte per pixel and channel whatever the bit depth.
-struct Decoded {
-  png_uint_32 width = 0, height = 0;
-  int bit_depth = 0, color_type = 0, channels = 1;
-  std::vector<pc::Rgb8> palette;
-  std::vector<std::uint8_t> pixels;
-  std::vector<std::pair<std::string, std::string>> text;
-  char error[200] = {};
-};
-
-struct Source {
-  const std::vector<std::uint8_t>* bytes;
-  std::size_t pos;
-  Decoded* out;
-};
-
-void read_bytes(png_structp png, png_bytep to, png_size_t n) {
-  auto* s = static_cast<Source*>(png_get_io_ptr(png));
-  if (n > s->bytes->size() - s->pos) png_error(png, "the file ends early");
-  std::memcpy(to, s->bytes->data() + s->pos, n);
-  s->pos += n;
-}
-
-void on_error(png_structp png, png_const_charp message) {
-  auto* s = static_cast<Source*>(png_get_error_ptr(png));
-  std::snprintf(s->out->error, sizeof s->out->error, "%s", message);
-  png_longjmp(png, 1);
-}
-
-// libpng leaves by longjmp on an error: everything that has a destructor lives in the caller.
-bool decode_into(Source* src) {
-  Decoded& d = *src->out;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, src, on_error, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_set_read_fn(png, src, read_bytes);
-  png_read_info(png, info);
-  d.width = png_get_image_width(png, info);
-  d.height = png_get_image_height(png, info);
-  d.bit_depth = png_get_bit_depth(png, info);
-  d.color_type = png_get_color_type(png, info);
-  png_colorp plte = nullptr;
-  int entries = 0;
-  if (png_get_PLTE(png, info, &plte, &entries) != 0)
-    for (int i = 0; i < entries; ++i)
-      d.palette.push_back({plte[i].red, plte[i].green, plte[i].blue});
-  png_set_packing(png);  // 4-bit indices to one byte each
-  png_read_update_info(png, info);
-  d.channels = png_get_channels(png, info);
-  const std::size_t row = png_get_rowbytes(png, info);
-  d.pixels.resize(row * d.height);
-  for (png_uint_32 y = 0; y < d.height; ++y) png_read_row(png, &d.pixels[y * row], nullptr);
-  png_read_end(png, info);
-  png_textp text = nullptr;
-  const int n = png_get_text(png, info, &text, nullptr);
-  for (int i = 0; i < n; ++i) d.text.emplace_back(text[i].key, text[i].text);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
-Decoded decode(const std::vector<std::uint8_t>& bytes) {
-  Decoded d;
-  Source src{&bytes, 0, &d};
-  const bool ok = decode_into(&src);
-  EXPECT_TRUE(ok) << "libpng: " << d.error;
-  return d;
-}
-
-std::vector<std::uint8_t> encode(const pc::Screen& screen, const image::PngOptions& options) {
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  EXPECT_TRUE(image::encode_png(pc::frame_of(screen), options, &bytes, &error)) << error;
-  return bytes;
-}
-
-// A 6-bit channel on 8 bits, rounded to nearest, computed apart from the code under test.
-std::uint8_t eight(int v) { return static_cast<std::uint8_t>(std::lround(v * 255.0 / 63.0)); }
-
-pc::Rgb8 shown(const pc::Screen& s, int i) {
-  const pc::Rgb6 c = s.reg[s.slot[i]];
-  return {eight(c.r), eight(c.g), eight(c.b)};
-}
-
-// Index of the first pixel where the decoded picture at scale k differs from the screen, or -1.
-long first_difference(const Decoded& d, const pc::Screen& s, int k) {
-  for (png_uint_32 y = 0; y < d.height; ++y)
-    for (png_uint_32 x = 0; x < d.width; ++x)
-      if (d.pixels[y * d.width + x] != s.at(static_cast<int>(x) / k, static_cast<int>(y) / k))
-        return static_cast<long>(y * d.width + x);
-  return -1;
-}
 
 // One element of an SVG document as expat reports it.
 struct Element {
@@ -223,174 +123,6 @@ std::string hex(pc::Rgb8 c) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
   return buf;
-}
-
-// ---- Fixtures ----------------------------------------------------------------------------
-
-// An "F" of 5 x 7 in colour 12 on colour 9, at (600, 470) so that it crosses no edge but sits
-// near two; a pixel of every colour along row 0; slots and registers scrambled so that a
-// writer that shows the slot, or the register of the same number, gets the colours wrong.
-pc::Screen fixture_screen() {
-  pc::Screen s;
-  for (int i = 0; i < 16; ++i) {
-    s.slot[i] = static_cast<std::uint8_t>((i * 7 + 3) % 16);
-    s.reg[i] = {static_cast<std::uint8_t>(4 * i + 1), static_cast<std::uint8_t>(63 - 2 * i),
-                static_cast<std::uint8_t>((i * 11) % 64)};
-  }
-  for (int y = 470; y < 479; ++y)
-    for (int x = 600; x < 607; ++x) s.set(x, y, 9);
-  const char* f[7] = {"#####", "#....", "#....", "####.", "#....", "#....", "#...."};
-  for (int r = 0; r < 7; ++r)
-    for (int c = 0; c < 5; ++c)
-      if (f[r][c] == '#') s.set(601 + c, 471 + r, 12);
-  for (int i = 0; i < 16; ++i) s.set(3 * i + 1, 0, static_cast<std::uint8_t>(i));
-  s.set(639, 479, 7);
-  return s;
-}
-
-using testfs::slurp;
-using testfs::TempDir;
-
-// ---- PNG ---------------------------------------------------------------------------------
-
-TEST(PngWriter, DecodesToTheScreenThroughItsPalette) {
-  const pc::Screen s = fixture_screen();
-  const Decoded d = decode(encode(s, {}));
-  EXPECT_EQ(d.width, 640u);
-  EXPECT_EQ(d.height, 480u);
-  EXPECT_EQ(d.color_type, PNG_COLOR_TYPE_PALETTE);
-  EXPECT_EQ(d.bit_depth, 4);
-  ASSERT_EQ(d.pixels.size(), s.pixels.size());
-  EXPECT_EQ(first_difference(d, s, 1), -1);
-  ASSERT_EQ(d.palette.size(), 16u);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(d.palette[i], shown(s, i)) << "index " << i;
-}
-
-TEST(PngWriter, RoundsSixBitChannels) {
-  pc::Screen s;
-  s.reg[0] = {0, 1, 32};
-  s.reg[1] = {62, 63, 31};
-  s.slot[1] = 1;
-  const Decoded d = decode(encode(s, {}));
-  ASSERT_EQ(d.palette.size(), 16u);
-  // 1 * 255 / 63 = 4.05, 32 * 255 / 63 = 129.5, 31 * 255 / 63 = 125.5, 62 * 255 / 63 = 250.95
-  EXPECT_EQ(d.palette[0], (pc::Rgb8{0, 4, 130}));
-  EXPECT_EQ(d.palette[1], (pc::Rgb8{251, 255, 125}));
-}
-
-class PngScale : public ::testing::TestWithParam<int> {};
-
-TEST_P(PngScale, EachPixelBecomesASquare) {
-  const int k = GetParam();
-  const pc::Screen s = fixture_screen();
-  const Decoded d = decode(encode(s, {k, {}}));
-  EXPECT_EQ(d.width, 640u * k);
-  EXPECT_EQ(d.height, 480u * k);
-  ASSERT_EQ(d.pixels.size(), static_cast<std::size_t>(d.width) * d.height);
-  EXPECT_EQ(first_difference(d, s, k), -1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Factors, PngScale, ::testing::Values(1, 3, 8));
-
-// A part of a picture, as the terminal sends one: widths odd and even, rows of a longer stride.
-TEST(PngWriter, IndexedPartsOfAnyWidth) {
-  std::vector<std::uint8_t> source(7 * 4);
-  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 5 % 16);
-  std::array<pc::Rgb8, 16> colors{};
-  for (int i = 0; i < 16; ++i) colors[i] = {static_cast<std::uint8_t>(i * 16), 0, 0};
-  for (const int w : {1, 2, 5, 6}) {
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(image::encode_indexed_png(source.data() + 1, w, 3, 7, colors, &bytes)) << w;
-    const Decoded d = decode(bytes);
-    ASSERT_EQ(d.width, static_cast<png_uint_32>(w));
-    ASSERT_EQ(d.height, 3u);
-    ASSERT_EQ(d.pixels.size(), static_cast<std::size_t>(w) * 3);
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < w; ++x)
-        EXPECT_EQ(d.pixels[static_cast<std::size_t>(y) * w + x], source[y * 7 + 1 + x])
-            << "width " << w << " at (" << x << ", " << y << ")";
-  }
-}
-
-TEST(PngWriter, CarriesTheTextInOrder) {
-  const image::PngOptions options{
-      1, {{"Title", "Koch Curve"}, {"Figure", "17"}, {"Comment", "a & b"}, {"Empty", ""}}};
-  const Decoded d = decode(encode(fixture_screen(), options));
-  EXPECT_EQ(d.text, options.text);
-}
-
-struct BadPng {
-  const char* what;
-  image::PngOptions options;
-};
-
-void PrintTo(const BadPng& c, std::ostream* os) { *os << c.what; }
-
-class PngRejects : public ::testing::TestWithParam<BadPng> {};
-
-TEST_P(PngRejects, WithAReasonAndNoBytes) {
-  std::vector<std::uint8_t> bytes = {1, 2, 3};
-  std::string error;
-  EXPECT_FALSE(
-      image::encode_png(pc::frame_of(fixture_screen()), GetParam().options, &bytes, &error));
-  EXPECT_TRUE(bytes.empty());
-  EXPECT_FALSE(error.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Options, PngRejects,
-    ::testing::Values(BadPng{"scale 0", {0, {}}}, BadPng{"scale 9", {9, {}}},
-                      BadPng{"empty keyword", {1, {{"", "x"}}}},
-                      BadPng{"80-character keyword", {1, {{std::string(80, 'k'), "x"}}}},
-                      BadPng{"keyword with a leading blank", {1, {{" Title", "x"}}}},
-                      BadPng{"keyword with a control character", {1, {{"Ti\ttle", "x"}}}},
-                      BadPng{"text with a NUL", {1, {{"Title", std::string("a\0b", 3)}}}}));
-
-// ---- Files -------------------------------------------------------------------------------
-
-TEST(FileWriter, ReplacesTheFileAndLeavesNothingElse) {
-  TempDir dir;
-  const std::string path = (dir.path / "out.png").string();
-  std::string error;
-  ASSERT_TRUE(image::write_file(path, "first, longer", &error)) << error;
-  ASSERT_TRUE(image::write_file(path, "second", &error)) << error;
-  EXPECT_EQ(slurp(path), "second");
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
-}
-
-TEST(FileWriter, WritesThePngOfTheScreen) {
-  TempDir dir;
-  const pc::Screen s = fixture_screen();
-  std::string error;
-  ASSERT_TRUE(image::write_png(pc::frame_of(s), (dir.path / "f.png").string(), {}, &error))
-      << error;
-  const std::string bytes = slurp(dir.path / "f.png");
-  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), encode(s, {}));
-}
-
-// Paths that cannot be written, relative to a fresh directory that holds an empty folder "sub".
-class FileFailure : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(FileFailure, GivesTheReasonAndLeavesNoFile) {
-  TempDir dir;
-  fs::create_directory(dir.path / "sub");
-  const std::string path = (dir.path / GetParam()).string();
-  std::string error;
-  EXPECT_FALSE(image::write_file(path, "bytes", &error));
-  EXPECT_NE(error.find("cannot write " + path + ": "), std::string::npos) << error;
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"sub"});
-  EXPECT_TRUE(fs::is_empty(dir.path / "sub"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, FileFailure,
-                         ::testing::Values("missing/out.png",  // no such directory
-                                           "sub",              // a directory
-                                           "sub/"));
-
-TEST(FileWriter, RefusesAnEmptyPath) {
-  std::string error;
-  EXPECT_FALSE(image::write_file("", "bytes", &error));
-  EXPECT_FALSE(error.empty());
 }
 
 // ---- SVG ---------------------------------------------------------------------------------
@@ -577,38 +309,6 @@ TEST(Icon, HasRoundedCornersAndOnlyItsSizes) {
   EXPECT_TRUE(exporter::icon_pixels(s, {0, 0, 480}, 15).empty());
   EXPECT_TRUE(exporter::icon_pixels(s, {0, 0, 480}, 1025).empty());
   EXPECT_TRUE(exporter::icon_pixels(s, {0, 0, 0}, 16).empty());
-}
-
-TEST(Icon, RgbaPngReadsBackAsItsPixelsAndText) {
-  std::vector<std::uint32_t> argb(5 * 3);
-  for (std::size_t i = 0; i < argb.size(); ++i)
-    argb[i] = static_cast<std::uint32_t>(i * 17) << 24 | 0x102030u * static_cast<std::uint32_t>(i);
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  ASSERT_TRUE(image::encode_rgba_png(5, 3, argb, {{"Title", "Icon"}}, &bytes, &error)) << error;
-  const Decoded d = decode(bytes);
-  ASSERT_EQ(d.width, 5u);
-  ASSERT_EQ(d.height, 3u);
-  EXPECT_EQ(d.color_type, PNG_COLOR_TYPE_RGB_ALPHA);
-  ASSERT_EQ(d.channels, 4);
-  ASSERT_EQ(d.pixels.size(), argb.size() * 4);
-  for (std::size_t i = 0; i < argb.size(); ++i) {
-    const std::uint32_t p = argb[i];
-    const std::vector<std::uint8_t> want = {
-        static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-        static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
-    EXPECT_EQ(std::vector<std::uint8_t>(d.pixels.begin() + 4 * i, d.pixels.begin() + 4 * i + 4),
-              want)
-        << "pixel " << i;
-  }
-  const std::vector<std::pair<std::string, std::string>> text = {{"Title", "Icon"}};
-  EXPECT_EQ(d.text, text);
-
-  bytes = {1, 2, 3};
-  EXPECT_FALSE(image::encode_rgba_png(4, 3, argb, {}, &bytes, &error));
-  EXPECT_TRUE(bytes.empty());
-  EXPECT_FALSE(image::encode_rgba_png(5, 3, argb, {{"", "x"}}, &bytes, &error));
-  EXPECT_FALSE(image::encode_rgba_png(0, 0, {}, {}, &bytes, &error));
 }
 
 TEST(SvgWriter, AnIconIsFramedByItsSquare) {

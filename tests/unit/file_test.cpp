@@ -255,4 +255,41 @@ TEST(FileWriter, UnnamedStagingNeverWritesIntoANamedFile) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
 }
 
+// With the staging that write_file chooses.
+
+TEST(FileWriter, ReplacesTheFileAndLeavesNothingElse) {
+  TempDir dir;
+  const std::string path = (dir.path / "out.png").string();
+  std::string error;
+  ASSERT_TRUE(image::write_file(path, "first, longer", &error)) << error;
+  ASSERT_TRUE(image::write_file(path, "second", &error)) << error;
+  EXPECT_EQ(slurp(path), "second");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
+}
+
+// Paths that cannot be written, relative to a fresh directory that holds an empty folder "sub".
+class FileFailure : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FileFailure, GivesTheReasonAndLeavesNoFile) {
+  TempDir dir;
+  fs::create_directory(dir.path / "sub");
+  const std::string path = (dir.path / GetParam()).string();
+  std::string error;
+  EXPECT_FALSE(image::write_file(path, "bytes", &error));
+  EXPECT_NE(error.find("cannot write " + path + ": "), std::string::npos) << error;
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"sub"});
+  EXPECT_TRUE(fs::is_empty(dir.path / "sub"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FileFailure,
+                         ::testing::Values("missing/out.png",  // no such directory
+                                           "sub",              // a directory
+                                           "sub/"));
+
+TEST(FileWriter, RefusesAnEmptyPath) {
+  std::string error;
+  EXPECT_FALSE(image::write_file("", "bytes", &error));
+  EXPECT_FALSE(error.empty());
+}
+
 }  // namespace
