@@ -9,6 +9,7 @@
 #include <new>
 
 #include "image/file.h"
+#include "pc/true_color.h"
 
 namespace image {
 namespace {
@@ -224,13 +225,8 @@ bool encode_rgba_png(int width, int height, std::span<const std::uint32_t> argb,
   std::vector<png_text> text;
   if (!text_chunks(facts, &text, error)) return false;
   std::vector<png_byte> bytes(argb.size() * 4);
-  for (std::size_t i = 0; i < argb.size(); ++i) {
-    const std::uint32_t p = argb[i];
-    bytes[4 * i] = static_cast<png_byte>(p >> 16);
-    bytes[4 * i + 1] = static_cast<png_byte>(p >> 8);
-    bytes[4 * i + 2] = static_cast<png_byte>(p);
-    bytes[4 * i + 3] = static_cast<png_byte>(p >> 24);
-  }
+  for (std::size_t i = 0; i < argb.size(); ++i)
+    pc::store_pixel(argb[i], pc::ByteOrder::rgba, bytes.data() + 4 * i);
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) rows[y] = bytes.data() + std::size_t{4} * width * y;
   Sink sink{out, {}};

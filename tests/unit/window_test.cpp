@@ -1,5 +1,5 @@
 // The window's decisions that need no display (sizes, keys, typed text, the tone, the
-// screenshot's name, the pixels), and its start-up where there is no desktop.
+// screenshot's name), and its start-up where there is no desktop.
 #ifdef VORTANIQ_HAVE_WINDOW
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -240,40 +240,6 @@ TEST(ScreenshotName, DateTimeAndNumber) {
   EXPECT_EQ(w::screenshot_name(t), "vortaniq-2024-05-01-09-03-07.png");
   EXPECT_EQ(w::screenshot_name(t, 2), "vortaniq-2024-05-01-09-03-07-2.png");
   EXPECT_EQ(w::screenshot_name(t, 0), "vortaniq-2024-05-01-09-03-07.png");
-}
-
-TEST(ToArgb, PaletteSlotsRegistersAndCursor) {
-  pc::Screen s;
-  s.reg[3] = {63, 0, 21};
-  s.slot[5] = 3;  // index 5 shows register 3
-  s.reg[15] = {48, 48, 48};
-  s.slot[15] = 15;
-  s.set(7, 2, 5);
-  s.set(639, 479, 15);
-  pc::Frame f = pc::frame_of(s);
-  f.cursor = {2, 1, true};
-  std::vector<std::uint32_t> out(640 * 480);
-  w::to_argb(f, out.data());
-  auto at = [&](int x, int y) { return out[y * 640 + x]; };
-  EXPECT_EQ(at(7, 2), 0xFFFF0055u);  // 21 of 63 is 85 of 255
-  EXPECT_EQ(at(2, 7), 0xFF000000u);
-  EXPECT_EQ(at(639, 479), 0xFFC2C2C2u);
-  // The cursor: rows 29 and 30 (13 and 14 of text row 1), columns 16 to 23.
-  for (int x = 16; x < 24; ++x) {
-    EXPECT_EQ(at(x, 29), 0xFFC2C2C2u) << x;
-    EXPECT_EQ(at(x, 30), 0xFFC2C2C2u) << x;
-    EXPECT_EQ(at(x, 28), 0xFF000000u) << x;
-    EXPECT_EQ(at(x, 31), 0xFF000000u) << x;
-  }
-  EXPECT_EQ(at(15, 29), 0xFF000000u);
-  EXPECT_EQ(at(24, 29), 0xFF000000u);
-
-  f.cursor.col = 80;  // outside the 80 columns: not shown
-  w::to_argb(f, out.data());
-  EXPECT_EQ(std::count(out.begin(), out.end(), 0xFFC2C2C2u), 1);
-  f.cursor = {2, 1, false};  // not reading: not shown
-  w::to_argb(f, out.data());
-  EXPECT_EQ(std::count(out.begin(), out.end(), 0xFFC2C2C2u), 1);
 }
 
 // Start-up where there is no desktop to show a window on. Each case sets the environment that

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/keyboard.h"
+#include "pc/true_color.h"
 
 extern "C" {
 // Implemented in web.js.
@@ -27,19 +28,6 @@ int vq_web_parameter(const char* name, char* out, int size);
 
 namespace display {
 namespace web {
-
-void to_rgba(const pc::Frame& frame, std::uint8_t* out) {
-  std::array<std::array<std::uint8_t, 4>, 16> rgba;
-  for (int i = 0; i < 16; ++i)
-    rgba[i] = {frame.colors[i].r, frame.colors[i].g, frame.colors[i].b, 255};
-  auto put = [&](std::size_t i, int color) {
-    for (int k = 0; k < 4; ++k) out[i * 4 + k] = rgba[color & 15][k];
-  };
-  for (std::size_t i = 0; i < frame.pixels.size(); ++i) put(i, frame.pixels[i]);
-  pc::for_cursor_pixels(frame, [&](int x, int y) {
-    put(static_cast<std::size_t>(y) * pc::Frame::kWidth + x, pc::kTextColor);
-  });
-}
 
 std::optional<std::uint32_t> parse_seed(const char* text) {
   if (!text || !*text) return std::nullopt;
@@ -69,7 +57,7 @@ class Web final : public pc::Display {
     vq_web_stop();
   }
   void present(const pc::Frame& frame) override {
-    web::to_rgba(frame, rgba_.data());
+    pc::to_true_color(frame, pc::ByteOrder::rgba, rgba_.data());
     vq_web_present(rgba_.data(), pc::speed_name(frame.speed));
   }
   void wait(pc::Keyboard& kb, int timeout_ms) override {

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "pc/display.h"
-#include "pc/frame.h"
 #include "pc/pace.h"
 
 namespace display {
@@ -23,11 +22,6 @@ std::optional<std::uint32_t> web_seed();
 std::optional<pc::Speed> web_speed();
 
 namespace web {
-
-// The frame as the canvas shows it: 640 x 480 pixels of R, G, B, A bytes, row-major, each
-// colour index in the colour it shows, opaque; the typing cursor, when it is shown, in the
-// text colour, as in the window. out holds 640 * 480 * 4 bytes.
-void to_rgba(const pc::Frame& frame, std::uint8_t* out);
 
 // A seed as the page's parameter gives it: decimal digits only, at most 4294967295.
 std::optional<std::uint32_t> parse_seed(const char* text);

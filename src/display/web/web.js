@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
     keys: [],
     speedSteps: 0,  // presses of the speed key not yet taken
     speed: null,    // the speed shown last
-    wake: null,  // ends the current sleep, while there is one
+    wake: null,     // ends the current sleep, while there is one
     canvas: null,
     context: null,
     audio: null,  // {context, gain, oscillator}, made on the first key
@@ -38,13 +38,28 @@ mergeInto(LibraryManager.library, {
     decide: function(e) {
       if (e.ctrlKey || e.metaKey) return null;
       switch (e.key) {
-        case 'Enter': return 10;
-        case 'Backspace': return 8;
-        case 'Tab': return 9;
-        case 'F5': case 'F11': case 'F12':
-        case 'Shift': case 'Control': case 'Alt': case 'AltGraph': case 'Meta': case 'OS':
-        case 'CapsLock': case 'NumLock': case 'ScrollLock': case 'Fn': case 'Dead':
-        case 'Unidentified': case 'Process':
+        case 'Enter':
+          return 10;
+        case 'Backspace':
+          return 8;
+        case 'Tab':
+          return 9;
+        case 'F5':
+        case 'F11':
+        case 'F12':
+        case 'Shift':
+        case 'Control':
+        case 'Alt':
+        case 'AltGraph':
+        case 'Meta':
+        case 'OS':
+        case 'CapsLock':
+        case 'NumLock':
+        case 'ScrollLock':
+        case 'Fn':
+        case 'Dead':
+        case 'Unidentified':
+        case 'Process':
           return null;
       }
       var chars = Array.from(e.key);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pc/keyboard.h"
+#include "pc/screen.h"
 
 namespace display::window {
 
@@ -193,17 +194,6 @@ std::string screenshot_name(const std::tm& t, int n) {
   std::string name = std::string("vortaniq-") + stamp;
   if (n > 1) name += "-" + std::to_string(n);
   return name + ".png";
-}
-
-void to_argb(const pc::Frame& frame, std::uint32_t* out) {
-  std::array<std::uint32_t, 16> argb;
-  for (int i = 0; i < 16; ++i) {
-    const pc::Rgb8 c = frame.colors[i];
-    argb[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-  }
-  for (std::size_t i = 0; i < frame.pixels.size(); ++i) out[i] = argb[frame.pixels[i] & 15];
-  pc::for_cursor_pixels(
-      frame, [&](int x, int y) { out[y * pc::Frame::kWidth + x] = argb[pc::kTextColor]; });
 }
 
 }  // namespace display::window

@@ -1,7 +1,6 @@
 // The window's decisions that need no display: how big the picture is and where it stands,
-// what a key press does, what typed text queues, the speaker's square wave, the screenshot's
-// file name and the screen's pixels in the window's format. The window (window.cpp) only
-// carries them out through SDL.
+// what a key press does, what typed text queues, the speaker's square wave and the
+// screenshot's file name. The window (window.cpp) only carries them out through SDL.
 #pragma once
 #include <SDL_keycode.h>
 
@@ -10,8 +9,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "pc/frame.h"
 
 namespace display::window {
 
@@ -82,10 +79,5 @@ class ToneGenerator {
 // The screenshot's file name for local time t: "vortaniq-2024-05-01-12-34-56.png", and for
 // n > 1 (a name already taken in that second) "vortaniq-2024-05-01-12-34-56-2.png".
 std::string screenshot_name(const std::tm& t, int n = 1);
-
-// The frame as the window shows it, 640 x 480 pixels 0xFFRRGGBB, row-major: each colour
-// index in the colour the frame gives it; the console's input cursor, when it is shown, in the
-// text colour (15) over the pixels pc::for_cursor_pixels names.
-void to_argb(const pc::Frame& frame, std::uint32_t* out);
 
 }  // namespace display::window

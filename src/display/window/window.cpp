@@ -30,6 +30,7 @@
 #endif
 #include "display/window/pictures.h"
 #include "image/png.h"
+#include "pc/true_color.h"
 
 namespace display {
 namespace {
@@ -276,7 +277,8 @@ void Window::present(const pc::Frame& frame) {
     speed_ = frame.speed;
     if (!title_until_ms_) set_title(base_title(), 0);
   }
-  window::to_argb(frame, argb_.data());
+  // The texture is ARGB8888: 32-bit values 0xAARRGGBB, which the vector holds.
+  pc::to_true_color(frame, pc::ByteOrder::argb, reinterpret_cast<std::uint8_t*>(argb_.data()));
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), kW * 4);
   render();
 }
