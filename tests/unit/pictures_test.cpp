@@ -1,11 +1,12 @@
 // Where the window's screenshots go: the folders tried and in which order, which of them can
-// take a file (on real folders in a scratch directory), running xdg-user-dir safely, and how
-// the title bar shows the file.
+// take a file (on real folders in a scratch directory), running xdg-user-dir safely, how the
+// title bar shows the file, and the file's name.
 #ifdef VORTANIQ_HAVE_WINDOW
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -210,6 +211,19 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"/srv/a.png", "/home/ada", "/srv/a.png"},
         ShownCase{"/srv/a.png", "/", "/srv/a.png"}, ShownCase{"/srv/a.png", "", "/srv/a.png"},
         ShownCase{"a.png", "/home/ada", "a.png"}));
+
+TEST(ScreenshotName, DateTimeAndNumber) {
+  std::tm t{};
+  t.tm_year = 2024 - 1900;
+  t.tm_mon = 4;  // May
+  t.tm_mday = 1;
+  t.tm_hour = 9;
+  t.tm_min = 3;
+  t.tm_sec = 7;
+  EXPECT_EQ(w::screenshot_name(t), "vortaniq-2024-05-01-09-03-07.png");
+  EXPECT_EQ(w::screenshot_name(t, 2), "vortaniq-2024-05-01-09-03-07-2.png");
+  EXPECT_EQ(w::screenshot_name(t, 0), "vortaniq-2024-05-01-09-03-07.png");
+}
 
 }  // namespace
 #endif

@@ -136,6 +136,14 @@ Places screenshot_places() {
   return p;
 }
 
+std::string screenshot_name(const std::tm& t, int n) {
+  char stamp[64];
+  if (std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &t) == 0) stamp[0] = '\0';
+  std::string name = std::string("vortaniq-") + stamp;
+  if (n > 1) name += "-" + std::to_string(n);
+  return name + ".png";
+}
+
 std::string shown_path(const fs::path& file, const std::string& home) {
   fs::path h = fs::path(home).lexically_normal();
   if (!h.has_filename()) h = h.parent_path();

@@ -9,10 +9,11 @@
 // finds the first folder that can take a file.
 //
 // For the web display: a page has no file system of its own, so its screenshot button hands
-// the PNG (named by screenshot_name, logic.h) to the browser as a download, and the browser
+// the PNG (named as screenshot_name names it) to the browser as a download, and the browser
 // puts it where the user keeps downloads. Nothing here applies there.
 #pragma once
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +45,10 @@ std::optional<std::string> first_line_of(const std::vector<std::string>& argv,
 
 // This process's places: xdg-user-dir PICTURES, given a second, and $HOME.
 Places screenshot_places();
+
+// The screenshot's file name for local time t: "vortaniq-2024-05-01-12-34-56.png", and for
+// n > 1 (a name already taken in that second) "vortaniq-2024-05-01-12-34-56-2.png".
+std::string screenshot_name(const std::tm& t, int n = 1);
 
 // A saved file as the title bar shows it: under the home folder with "~" in its place.
 std::string shown_path(const std::filesystem::path& file, const std::string& home);

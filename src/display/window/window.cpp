@@ -1,6 +1,8 @@
-// The window display through SDL2. What it decides (sizes, keys, the tone, names, pixels) is in
-// logic.h; this file carries it out: one window, one renderer, one streaming texture of the
-// screen, text input, and an audio device playing the speaker's tone when one can be opened.
+// The window display through SDL2. What it decides is apart, without SDL's video: where the
+// picture stands (placement.h), what a key does (keys.h), the tone's samples (tone.h), where a
+// screenshot goes and its name (pictures.h). This file carries it out: one window, one renderer,
+// one streaming texture of the screen, text input, and an audio device playing the speaker's tone
+// when one can be opened.
 //
 // Start-up shows the menu as soon as a window and renderer exist: the audio device is opened
 // on a thread of its own, which can take a tenth of a second (and as long again to give up
@@ -24,7 +26,9 @@
 #include <vector>
 
 #include "display/clock.h"
-#include "display/window/logic.h"
+#include "display/window/keys.h"
+#include "display/window/placement.h"
+#include "display/window/tone.h"
 #ifdef VORTANIQ_WINDOW_X11
 #include "display/window/x11_lost.h"
 #endif

@@ -1,39 +1,12 @@
-#include "display/window/logic.h"
+#include "display/window/keys.h"
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "pc/keyboard.h"
-#include "pc/screen.h"
 
 namespace display::window {
-
-int initial_scale(int desktop_w, int desktop_h) {
-  constexpr std::int64_t kW = pc::Screen::kWidth, kH = pc::Screen::kHeight;
-  // 80% of the desktop, rounded down to whole pixels.
-  const std::int64_t w = std::int64_t{desktop_w} * 4 / 5, h = std::int64_t{desktop_h} * 4 / 5;
-  const std::int64_t k = std::min(w / kW, h / kH);
-  return k < 1 ? 1 : static_cast<int>(std::min<std::int64_t>(k, 1000));
-}
-
-Rect picture_rect(int out_w, int out_h, bool fill) {
-  constexpr int kW = pc::Screen::kWidth, kH = pc::Screen::kHeight;
-  if (out_w <= 0 || out_h <= 0) return {};
-  int w = 0, h = 0;
-  const int k = std::min(out_w / kW, out_h / kH);
-  if (!fill && k >= 1) {
-    w = k * kW;
-    h = k * kH;
-  } else {
-    // Exactly 4:3: u units of 4 x 3 pixels.
-    const int u = std::min(out_w / 4, out_h / 3);
-    if (u == 0) return {};
-    w = 4 * u;
-    h = 3 * u;
-  }
-  return {(out_w - w) / 2, (out_h - h) / 2, w, h};
-}
 
 KeyDecision decide_key(SDL_Keycode sym, std::uint16_t mod, bool repeat) {
   const bool alt = (mod & KMOD_ALT) != 0;
@@ -154,46 +127,6 @@ std::vector<int> text_keys(std::string_view utf8) {
     // Control characters (below 32, 127 to 159) queue nothing.
   }
   return keys;
-}
-
-ToneGenerator::ToneGenerator(int sample_rate)
-    : rate_(sample_rate > 0 ? sample_rate : 1),
-      fade_samples_(std::max(1, rate_ * kFadeMs / 1000)) {}
-
-void ToneGenerator::set(int hz) {
-  if (hz > 0 && hz < rate_ / 2) {
-    step_ = static_cast<double>(hz) / rate_;
-    target_ = fade_samples_;
-  } else {
-    target_ = 0;  // the wave keeps its frequency while it fades out
-  }
-}
-
-void ToneGenerator::fill(std::int16_t* out, int samples) {
-  for (int i = 0; i < samples; ++i) {
-    if (gain_ < target_) {
-      ++gain_;
-    } else if (gain_ > target_) {
-      --gain_;
-    }
-    if (gain_ == 0 && target_ == 0) {
-      phase_ = 0;  // silent: the next tone starts at the beginning of a period
-      out[i] = 0;
-      continue;
-    }
-    const int level = kAmplitude * gain_ / fade_samples_;
-    out[i] = static_cast<std::int16_t>(phase_ < 0.5 ? level : -level);
-    phase_ += step_;
-    if (phase_ >= 1) phase_ -= 1;
-  }
-}
-
-std::string screenshot_name(const std::tm& t, int n) {
-  char stamp[64];
-  if (std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &t) == 0) stamp[0] = '\0';
-  std::string name = std::string("vortaniq-") + stamp;
-  if (n > 1) name += "-" + std::to_string(n);
-  return name + ".png";
 }
 
 }  // namespace display::window

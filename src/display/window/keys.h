@@ -1,0 +1,40 @@
+// What the window makes of the keyboard: a key press becomes a key for the gallery's queue,
+// one of the window's own actions (F9 to F12, Alt+Enter) or nothing, and typed text becomes
+// the keys of its Latin-1 characters. Decisions only: the window (window.cpp) carries them
+// out.
+#pragma once
+#include <SDL_keycode.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace display::window {
+
+// What a key press does. Keys that type a character are left to text input (`none`), except
+// the few whose character text input never brings (Enter, Backspace, Tab).
+enum class KeyAction {
+  none,               // nothing: a modifier alone, a lock, or a key whose text comes separately
+  queue,              // queue `ch` (a character, or pc::kNoChar for a key without one)
+  step_speed,         // F9: instant, vintage, slow, instant ...
+  toggle_fill,        // F10
+  toggle_fullscreen,  // F11, Alt+Enter
+  screenshot,         // F12
+};
+
+struct KeyDecision {
+  KeyAction action = KeyAction::none;
+  int ch = 0;  // for `queue`
+  bool operator==(const KeyDecision&) const = default;
+};
+
+// A key went down (`repeat`: held down and repeating). The window's own keys act once per
+// press, not on repeat; queued keys repeat.
+KeyDecision decide_key(SDL_Keycode sym, std::uint16_t mod, bool repeat);
+
+// The keys that a text input event queues: each code point of the UTF-8 text that the PC's
+// Latin-1 font can show (32..126, 160..255) as that character; a code point beyond Latin-1 as
+// a key without a character. Control characters and malformed bytes queue nothing.
+std::vector<int> text_keys(std::string_view utf8);
+
+}  // namespace display::window
