@@ -45,7 +45,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-user-dirs)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "gallery of eighteen classic fractals on an emulated PC screen")
 # CPack puts the summary first and indents each line; an empty line becomes " .".

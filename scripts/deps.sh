@@ -25,12 +25,12 @@ PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # libFuzzer and the sanitizers (the fuzz targets), and the tools the end-to-end tests drive
 # the real program with (an X server, xdotool, xwd, tmux, xterm for sixel, kitty for its
 # graphics protocol with Mesa's software OpenGL and a monospace font to draw with; the checker
-# that reads the window back uses Xlib too), the validators of the installed files (desktop
-# entry, AppStream, manual pages), and xdg-user-dir, which finds the pictures folder.
+# that reads the window back uses Xlib too), and the validators of the installed files (desktop
+# entry, AppStream, manual pages).
 TEST_PACKAGES=(
   clang clang-format libclang-rt-dev googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps xauth tmux xterm kitty libgl1-mesa-dri fonts-dejavu-core libexpat1-dev
-  desktop-file-utils appstream groff xdg-user-dirs
+  desktop-file-utils appstream groff
 )
 
 # The web page: Debian's emscripten (with its prebuilt system libraries, so nothing is fetched),

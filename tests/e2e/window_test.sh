@@ -70,7 +70,7 @@ quiet() {
 
 # The gallery session. Its beeps go to a file through SDL's disk audio driver. A human
 # pause after each figure lets its beep end before the next key. Its home folder is a
-# scratch one whose pictures folder, as xdg-user-dir tells, is ~/Bilder.
+# scratch one whose pictures folder, as its user-dirs.dirs says, is ~/Bilder.
 home=$tmp/home
 mkdir -p "$home/.config" "$home/Bilder"
 echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$home/.config/user-dirs.dirs"

@@ -1,6 +1,6 @@
 // Where the window's screenshots go: the folders tried and in which order, which of them can
-// take a file (on real folders in a scratch directory), running xdg-user-dir safely, how the
-// title bar shows the file, and the file's name.
+// take a file (on real folders in a scratch directory), reading the pictures folder from
+// user-dirs.dirs, how the title bar shows the file, and the file's name.
 #ifdef VORTANIQ_HAVE_WINDOW
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -42,12 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CandidateCase{"the pictures folder is ~/Pictures",
                                   {"/home/ada/Pictures/", "/home/ada"},
                                   {"/home/ada/Pictures/vortaniq"}},
-                    // xdg-user-dir answers with the home folder when no pictures folder is set up.
-                    CandidateCase{"xdg-user-dir names the home folder",
+                    // user-dirs.dirs names the home folder when no pictures folder is set up.
+                    CandidateCase{"user-dirs.dirs names the home folder",
                                   {"/home/ada", "/home/ada/"},
                                   {"/home/ada/Pictures/vortaniq"}},
-                    CandidateCase{
-                        "no xdg-user-dir", {"", "/home/ada"}, {"/home/ada/Pictures/vortaniq"}},
+                    CandidateCase{"no pictures folder named",
+                                  {"", "/home/ada"},
+                                  {"/home/ada/Pictures/vortaniq"}},
                     CandidateCase{"a relative answer is no folder",
                                   {"Pictures", "/home/ada"},
                                   {"/home/ada/Pictures/vortaniq"}},
@@ -107,46 +108,61 @@ TEST(ScreenshotFolder, IsTheCurrentDirectoryWhenNothingTakesIt) {
   EXPECT_FALSE(fs::exists("/proc/vortaniq"));
 }
 
-struct RunCase {
+// One line of user-dirs.dirs (or a few), with home "/home/ada", and the pictures folder it
+// names: "" for none.
+struct LineCase {
   const char* what;
-  std::vector<std::string> argv;
-  std::optional<std::string> line;
+  const char* text;
+  const char* pictures;
 };
 
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
 
-class FirstLine : public testing::TestWithParam<RunCase> {};
+class UserDirs : public testing::TestWithParam<LineCase> {};
 
-TEST_P(FirstLine, OfWhatTheProgramPrints) {
-  EXPECT_EQ(w::first_line_of(GetParam().argv, 64, 2000), GetParam().line);
+TEST_P(UserDirs, PicturesFolderOfTheLines) {
+  EXPECT_EQ(w::user_dirs_pictures(GetParam().text, "/home/ada"), GetParam().pictures);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Programs, FirstLine,
+    Lines, UserDirs,
     testing::Values(
-        RunCase{"the first line only",
-                {"printf", "/home/ada/My Pictures\nmore\n"},
-                "/home/ada/My Pictures"},
-        // The arguments reach the program as they are: there is no shell to expand them.
-        RunCase{"no shell", {"printf", "%s\n", "$HOME; echo `id`"}, "$HOME; echo `id`"},
-        RunCase{"64 bytes fit", {"printf", "%064d\n", "7"}, std::string(63, '0') + "7"},
-        RunCase{"65 bytes do not", {"printf", "%065d\n", "7"}, std::nullopt},
-        RunCase{"endless output is cut off", {"yes", std::string(70, 'a')}, std::nullopt},
-        RunCase{"no newline", {"printf", "/home/ada"}, std::nullopt},
-        RunCase{"an empty line", {"printf", "\n"}, std::nullopt},
-        RunCase{"nothing", {"true"}, std::nullopt},
-        RunCase{"a failure after a line", {"sh", "-c", "echo /home/ada; exit 3"}, std::nullopt},
-        RunCase{"killed by a signal", {"sh", "-c", "echo /home/ada; kill -9 $$"}, std::nullopt},
-        RunCase{"no such program", {"vortaniq-no-such-program"}, std::nullopt},
-        RunCase{"no program at all", {}, std::nullopt}));
+        LineCase{"under the home folder", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+                 "/home/ada/Bilder"},
+        LineCase{"absolute", "XDG_PICTURES_DIR=\"/srv/photos\"", "/srv/photos"},
+        LineCase{"the home folder itself", "XDG_PICTURES_DIR=\"$HOME/\"", "/home/ada/"},
+        LineCase{"$HOME alone", "XDG_PICTURES_DIR=\"$HOME\"", "/home/ada"},
+        LineCase{"blanks around", " \tXDG_PICTURES_DIR = \"$HOME/Images\"  # mine",
+                 "/home/ada/Images"},
+        LineCase{"quoted characters", R"(XDG_PICTURES_DIR="$HOME/My \"Best\" \$ Pictures\\")",
+                 R"(/home/ada/My "Best" $ Pictures\)"},
+        LineCase{"a space in the name", "XDG_PICTURES_DIR=\"$HOME/My Pictures\"",
+                 "/home/ada/My Pictures"},
+        LineCase{"the last line counts",
+                 "XDG_PICTURES_DIR=\"$HOME/Old\"\nXDG_PICTURES_DIR=\"$HOME/New\"\n",
+                 "/home/ada/New"},
+        LineCase{"a later bad line leaves the earlier",
+                 "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_PICTURES_DIR=\"Pictures\"\n",
+                 "/home/ada/Bilder"},
+        LineCase{"among the other folders",
+                 "# This file is written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/"
+                 "Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Immagini\"\nXDG_VIDEOS_DIR=\"$HOME/Video\"\n",
+                 "/home/ada/Immagini"},
+        LineCase{"a comment", "# XDG_PICTURES_DIR=\"$HOME/Bilder\"", ""},
+        LineCase{"another folder", "XDG_PICTURES_DIRS=\"$HOME/Bilder\"", ""},
+        LineCase{"another folder's name", "XDG_DOWNLOAD_DIR=\"$HOME/Bilder\"", ""},
+        LineCase{"relative", "XDG_PICTURES_DIR=\"Pictures\"", ""},
+        LineCase{"$HOME run on", "XDG_PICTURES_DIR=\"$HOMEPAGE/x\"", ""},
+        LineCase{"another variable", "XDG_PICTURES_DIR=\"$USER/x\"", ""},
+        LineCase{"tilde", "XDG_PICTURES_DIR=\"~/Pictures\"", ""},
+        LineCase{"no quotes", "XDG_PICTURES_DIR=$HOME/Pictures", ""},
+        LineCase{"not closed", "XDG_PICTURES_DIR=\"$HOME/Pictures", ""},
+        LineCase{"no value", "XDG_PICTURES_DIR=", ""}, LineCase{"empty", "", ""}));
 
-TEST(FirstLine, KillsAProgramThatDoesNotEnd) {
-  // One that prints its line and goes on running, one that closes its output first, and one
-  // whose lines never end.
-  EXPECT_EQ(w::first_line_of({"sh", "-c", "echo /home/ada; exec sleep 30"}, 64, 200), std::nullopt);
-  EXPECT_EQ(w::first_line_of({"sh", "-c", "echo /home/ada; exec sleep 30 >&-"}, 64, 200),
-            std::nullopt);
-  EXPECT_EQ(w::first_line_of({"yes", "/home/ada"}, 64, 200), std::nullopt);
+TEST(UserDirs, HomeRelativeNeedsAnAbsoluteHome) {
+  EXPECT_EQ(w::user_dirs_pictures("XDG_PICTURES_DIR=\"$HOME/Bilder\"", ""), "");
+  EXPECT_EQ(w::user_dirs_pictures("XDG_PICTURES_DIR=\"$HOME/Bilder\"", "ada"), "");
+  EXPECT_EQ(w::user_dirs_pictures("XDG_PICTURES_DIR=\"/srv/photos\"", ""), "/srv/photos");
 }
 
 // An environment variable set for the length of a test, then restored.
@@ -173,20 +189,32 @@ class Env {
   std::optional<std::string> old_;
 };
 
-TEST(ScreenshotPlaces, AsksXdgUserDirAndHome) {
+TEST(ScreenshotPlaces, ReadUserDirsAndHome) {
   Scratch s;
   fs::create_directories(s.dir / "config");
+  fs::create_directories(s.dir / ".config");
   std::ofstream(s.dir / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  std::ofstream(s.dir / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Images\"\n";
   const Env home("HOME", s.dir.c_str());
-  const Env config("XDG_CONFIG_HOME", (s.dir / "config").c_str());
-  const w::Places p = w::screenshot_places();
-  EXPECT_EQ(p.home, s.dir.string());
-  EXPECT_EQ(p.pictures, (s.dir / "Bilder").string());
+  {
+    const Env config("XDG_CONFIG_HOME", (s.dir / "config").c_str());
+    const w::Places p = w::screenshot_places();
+    EXPECT_EQ(p.home, s.dir.string());
+    EXPECT_EQ(p.pictures, (s.dir / "Bilder").string());
+  }
+  // Without XDG_CONFIG_HOME, or with one that is not absolute: ~/.config.
+  for (const char* config : {static_cast<const char*>(nullptr), "", "config"}) {
+    const Env c("XDG_CONFIG_HOME", config);
+    EXPECT_EQ(w::screenshot_places().pictures, (s.dir / "Images").string())
+        << (config ? config : "(unset)");
+  }
   {
     const Env no_home("HOME", nullptr);
+    const Env no_config("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(w::screenshot_places().home, "");
+    EXPECT_EQ(w::screenshot_places().pictures, "");
   }
-  const Env no_path("PATH", "/nonexistent");
+  const Env elsewhere("XDG_CONFIG_HOME", (s.dir / "nothing here").c_str());
   EXPECT_EQ(w::screenshot_places().pictures, "");
 }
 

@@ -1,19 +1,12 @@
 #include "display/window/pictures.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
 #include <system_error>
-
-extern char** environ;
 
 namespace display::window {
 
@@ -51,88 +44,64 @@ fs::path screenshot_folder(const std::vector<fs::path>& candidates) {
   return {};
 }
 
-namespace {
+std::string user_dirs_pictures(std::string_view text, const std::string& home) {
+  constexpr std::string_view kName = "XDG_PICTURES_DIR";
+  const auto skip_blanks = [](std::string_view& v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+  };
+  const bool home_is_absolute = !home.empty() && home.front() == '/';
+  std::string found;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
 
-// Closes a file descriptor when it goes.
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) close(fd);
-  }
-};
+    skip_blanks(line);
+    if (!line.starts_with(kName)) continue;
+    line.remove_prefix(kName.size());
+    skip_blanks(line);
+    if (!line.starts_with('=')) continue;
+    line.remove_prefix(1);
+    skip_blanks(line);
+    if (!line.starts_with('"')) continue;
+    line.remove_prefix(1);
 
-}  // namespace
-
-std::optional<std::string> first_line_of(const std::vector<std::string>& argv,
-                                         std::size_t max_bytes, int timeout_ms) {
-  if (argv.empty()) return std::nullopt;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  Fd out{fds[0]}, in{fds[1]};
-
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, in.fd, STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return std::nullopt;
-  close(in.fd);
-  in.fd = -1;
-
-  // Read until the end of its output or the time is up, keeping max_bytes + 1 bytes at most:
-  // enough to know whether the first line fits. The rest is read and dropped, but when the
-  // first line does not fit, there is no point in waiting.
-  std::string text;
-  bool ended = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  char buf[512];
-  while (text.size() <= max_bytes || text.find('\n') != std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0) break;
-    pollfd p{out.fd, POLLIN, 0};
-    const int r = poll(&p, 1, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    const ssize_t n = read(out.fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ended = n == 0;
-      break;
+    std::string value;
+    if (line.starts_with("$HOME")) {
+      line.remove_prefix(5);
+      if (!home_is_absolute || !(line.starts_with('/') || line.starts_with('"'))) continue;
+      value = home;
+    } else if (!line.starts_with('/')) {
+      continue;
     }
-    const std::size_t keep = max_bytes + 1 - std::min(text.size(), max_bytes + 1);
-    text.append(buf, std::min(keep, static_cast<std::size_t>(n)));
-  }
-  // A program that closed its output may still run: it has until the deadline to end, and is
-  // killed when it has not, so that this never waits longer.
-  int status = 0;
-  pid_t done = 0;
-  while (ended && (done = waitpid(pid, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline)
-    usleep(2000);
-  if (done != pid) {
-    kill(pid, SIGKILL);
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    bool closed = false;
+    for (std::size_t k = 0; k < line.size() && !closed; ++k) {
+      if (line[k] == '"') {
+        closed = true;
+      } else {
+        if (line[k] == '\\' && k + 1 < line.size()) ++k;
+        value += line[k];
+      }
     }
-    return std::nullopt;
+    if (closed) found = value;
   }
-  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  const auto newline = text.find('\n');
-  if (newline == std::string::npos || newline > max_bytes || newline == 0) return std::nullopt;
-  return text.substr(0, newline);
+  return found;
 }
 
 Places screenshot_places() {
   Places p;
   if (const char* home = std::getenv("HOME")) p.home = home;
-  p.pictures = first_line_of({"xdg-user-dir", "PICTURES"}, 4096, 1000).value_or("");
+  fs::path config;
+  if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && c[0] == '/')
+    config = c;
+  else if (!p.home.empty() && p.home.front() == '/')
+    config = fs::path(p.home) / ".config";
+  if (config.empty()) return p;
+  std::ifstream file(config / "user-dirs.dirs", std::ios::binary);
+  std::string text(64 * 1024, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  p.pictures = user_dirs_pictures(text, p.home);
   return p;
 }
 

@@ -1,34 +1,36 @@
 // Where the window's screenshots go: into a folder `vortaniq` of the user's pictures folder,
 // made when the first screenshot is saved, else into the current directory. The pictures
-// folder is the one `xdg-user-dir PICTURES` names, else ~/Pictures when it exists. (A program
-// started from the desktop's menu has / or the home folder as its current directory, where a
-// screenshot would be refused or lost among the user's files.)
+// folder is the one the user's user-dirs.dirs names (the XDG user directories: the file that
+// xdg-user-dirs-update writes and xdg-user-dir reads), else ~/Pictures when it exists. (A
+// program started from the desktop's menu has / or the home folder as its current directory,
+// where a screenshot would be refused or lost among the user's files.)
 //
 // The choice is split so that each part can be tested on its own: screenshot_places asks the
-// system, screenshot_candidates turns the answers into folders (no I/O), screenshot_folder
-// finds the first folder that can take a file.
+// system, user_dirs_pictures reads the file's text and screenshot_candidates turns the answers
+// into folders (neither does I/O), screenshot_folder finds the first folder that can take a
+// file.
 //
 // For the web display: a page has no file system of its own, so its screenshot button hands
 // the PNG (named as screenshot_name names it) to the browser as a download, and the browser
 // puts it where the user keeps downloads. Nothing here applies there.
 #pragma once
-#include <cstddef>
 #include <ctime>
 #include <filesystem>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace display::window {
 
 struct Places {
-  std::string pictures;  // what xdg-user-dir PICTURES printed; "" when it could not tell
+  std::string pictures;  // the pictures folder user-dirs.dirs names; "" when it names none
   std::string home;      // $HOME; "" when it is not set
 };
 
 // The folders to try, best first, without repeats: <pictures>/vortaniq when `pictures` is an
-// absolute path other than the home folder itself (xdg-user-dir names the home folder when no
-// pictures folder is set up), then <home>/Pictures/vortaniq when `home` is absolute.
+// absolute path other than the home folder itself (user-dirs.dirs names the home folder,
+// "$HOME/", for a pictures folder that is not set up), then <home>/Pictures/vortaniq when `home` is
+// absolute.
 std::vector<std::filesystem::path> screenshot_candidates(const Places& places);
 
 // The first candidate whose parent is a folder (symbolic links followed) and which is, or
@@ -36,14 +38,17 @@ std::vector<std::filesystem::path> screenshot_candidates(const Places& places);
 // directory, when there is none. A candidate that is made stays, even if a later step fails.
 std::filesystem::path screenshot_folder(const std::vector<std::filesystem::path>& candidates);
 
-// Runs argv (argv[0] looked up in PATH, no shell) with standard input and error on /dev/null
-// and returns its first line of output without the newline. nullopt when it cannot be
-// started, prints no line of at most max_bytes, ends with a status other than 0, or has not
-// ended within timeout_ms (it is then killed). Keeps no more than max_bytes + 1 bytes of it.
-std::optional<std::string> first_line_of(const std::vector<std::string>& argv,
-                                         std::size_t max_bytes, int timeout_ms);
+// The pictures folder that the text of a user-dirs.dirs file names: the value of its last
+// line XDG_PICTURES_DIR="VALUE" (blanks allowed before the name and around the '='), where
+// VALUE is "$HOME/Path" (or "$HOME" alone), taken under `home`, or an absolute "/Path"; a
+// backslash in VALUE stands for the character after it, and the value ends at its closing
+// quote. Lines of any other form are left out, as the XDG user directories define them: a
+// comment, another folder, a relative path, a "$HOME" with no absolute `home`, a value that
+// is not closed. "" when no line names the folder.
+std::string user_dirs_pictures(std::string_view text, const std::string& home);
 
-// This process's places: xdg-user-dir PICTURES, given a second, and $HOME.
+// This process's places: the pictures folder that $XDG_CONFIG_HOME/user-dirs.dirs names (with
+// no absolute XDG_CONFIG_HOME, ~/.config/user-dirs.dirs; its first 64 KiB), and $HOME.
 Places screenshot_places();
 
 // The screenshot's file name for local time t: "vortaniq-2024-05-01-12-34-56.png", and for
