@@ -72,7 +72,7 @@ if(TARGET vortaniq-export AND SCDOC AND GZIP)
               -DSOURCE=${CMAKE_SOURCE_DIR}/docs/man/${page}.scd -DOUTPUT=${out}
               -P ${CMAKE_SOURCE_DIR}/cmake/manpage.cmake
       DEPENDS vortaniq-export ${CMAKE_SOURCE_DIR}/docs/man/${page}.scd
-              ${CMAKE_SOURCE_DIR}/cmake/manpage.cmake
+              ${CMAKE_SOURCE_DIR}/cmake/manpage.cmake ${CMAKE_SOURCE_DIR}/cmake/figure_list.cmake
       COMMENT "Making the manual page ${page}")
     list(APPEND data_outputs ${out})
     install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})

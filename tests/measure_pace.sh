@@ -5,7 +5,8 @@
 # time the cost model gives (vortaniq-export --times).
 #   tests/measure_pace.sh BUILD_DIR
 # "Shown" is the first grab of the window that equals the headless display's screen, pixel for
-# pixel; grabs are 10 ms apart. CPU is the on-CPU time of all the gallery's threads over 3 s.
+# pixel; grabs are 10 ms apart. CPU is the on-CPU time of all the gallery's threads over 3 s
+# (on Xvfb's software rendering, about a third of a core for sixty frames a second).
 set -euo pipefail
 
 build=$(cd "${1:?usage: measure_pace.sh BUILD_DIR}" && pwd)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's pictures are what the code draws now: scripts/docs.sh makes docs/figures/,
 # docs/widgets.png and docs/animations/ again, and they are compared byte for byte; every
-# animation stays under 1 MB. The README's table of drawing times is what the export tool
-# computes. When a figure or the pace changes on purpose, make them anew: scripts/docs.sh.
+# animation stays under 1 MB. When a figure or the pace changes on purpose, make them anew:
+# scripts/docs.sh. (The README's grids of them are the test readme_generated's.)
 set -euo pipefail
 build=$(cd "${1:?usage: docs_test.sh BUILD_DIR}" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -32,17 +32,8 @@ for gif in "$docs"/animations/*.gif; do
   ((size < 1000000)) || { echo "FAIL: ${gif#"$root"/} is $size bytes, 1 MB or more" >&2; status=1; }
 done
 
-# The table's rows: | number | routine | vintage | slow |.
-while read -r number routine vintage _ slow _; do
-  row="| $number | \`$routine\` | $vintage s | $slow s |"
-  grep -qF -- "$row" "$root/README.md" || {
-    echo "FAIL: the README's table of drawing times lacks: $row" >&2
-    status=1
-  }
-done < <("$build/vortaniq-export" --seed 1993 --times)
-
 if ((status)); then
-  echo "make the pictures anew: scripts/docs.sh; the times: build/vortaniq-export --seed 1993 --times" >&2
+  echo "make the pictures anew: scripts/docs.sh" >&2
   exit 1
 fi
-echo "docs: the README's $made pictures and its drawing times match what the code makes"
+echo "docs: the README's $made pictures match what the code makes"

@@ -2,8 +2,9 @@
 # `cmake --install` into a scratch prefix, and every file it puts there: exactly the expected
 # files; both programs run from the prefix; the desktop entry (desktop-file-validate), the
 # AppStream entry (appstreamcli validate --no-net), the manual pages (groff -ww, and that they
-# name every figure, option and exit status), the bash completion (sourced, and its function
-# called as bash would), the icon in its sizes, the licence, the README and the changelog.
+# name every figure with its drawing times, option and exit status), the bash completion
+# (sourced, and its function called as bash would), the icon in its sizes, the licence, the
+# README and the changelog.
 #   tests/e2e/install_test.sh BUILD_DIR
 set -uo pipefail
 
@@ -101,20 +102,27 @@ while read -r number routine title; do
       fail "${txt##*/} does not list $number $routine ($title)"
   done
 done < <("$prefix/bin/vortaniq-export" --list)
-# Every option of --help, and every exit status the README gives.
+# vortaniq(6) gives each figure's drawing times as the export tool computes them.
+squeeze() { tr -s '[:blank:]' ' ' | sed -e 's/^ //' -e 's/ $//'; }
+squeeze <"$six" >"$tmp/six.squeezed"
+while IFS= read -r line; do
+  row=$(squeeze <<<"$line")
+  grep -Fxq -- "$row" "$tmp/six.squeezed" || fail "vortaniq(6) does not give the drawing times $row"
+done < <("$prefix/bin/vortaniq-export" --seed 1993 --times)
+# Every option of --help, and every exit status.
 for option in $("$prefix/bin/vortaniq-export" --help | grep -Eo -- '--[a-z]+' | sort -u); do
   grep -Fq -- "$option" "$one" || fail "vortaniq-export(1) does not describe $option"
 done
 for status in 0 1 2; do
   grep -Eq "^ +$status\$" "$one" || fail "vortaniq-export(1) gives no exit status $status"
 done
-for status in 0 1 3 69 70 130 "128 \+ N"; do
+for status in 0 1 2 3 69 70 130 "128 \+ N"; do
   grep -Eq "^ +$status\$" "$six" || fail "vortaniq(6) gives no exit status $status"
 done
 for k in F9 F10 F11 F12 Alt+Enter Ctrl+C Ctrl+D Ctrl+Z --speed vintage '"Fractal : "' 0x1A 021 65537; do
   grep -Fq -- "$k" "$six" || fail "vortaniq(6) does not mention $k"
 done
-ok "both manual pages render without warnings and list the 18 figures, options, keys and exit statuses"
+ok "both manual pages render without warnings and list the 18 figures, their times, options, keys and exit statuses"
 
 # ---- Bash completion ---------------------------------------------------------------------
 
