@@ -11,12 +11,12 @@ set -euo pipefail
 
 # Building and running: compilers and CMake, the PNG and zlib libraries (pictures, and kitty
 # images in the terminal), the GIF library (animations), SDL2 for the window (and Xlib, through
-# which it notices a lost X server), the console fonts that are embedded at build time, and
-# scdoc for the manual pages.
+# which it notices a lost X server), the console fonts that are embedded at build time, scdoc
+# for the manual pages and man-db to read them.
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config gzip
   libpng-dev zlib1g-dev libgif-dev libsdl2-dev libx11-dev
-  console-setup-linux scdoc
+  console-setup-linux scdoc man-db
 )
 # The Debian package: dpkg-shlibdeps (and file, which CPack runs) for its dependencies,
 # lintian to check it.

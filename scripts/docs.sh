@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the README's pictures with the export tool: the eighteen figures, the widget sheet and
-# the animations of four drawings.
+# Makes the pictures of docs/ with the export tool: the eighteen figures and the animations of
+# four drawings, which the README shows, and the widget sheet; into docs/ itself, also the
+# README's grids of them anew (the build's target readme).
 #   scripts/docs.sh [BUILD_DIR [OUT_DIR]]    (default: build and docs)
 # tests/e2e/docs_test.sh makes them again and checks that docs/ holds exactly these.
 set -euo pipefail
@@ -18,3 +19,4 @@ mkdir -p "$out/animations"
 "$export_tool" --speed slow koch "$out/animations/17-koch-slow.gif"
 "$export_tool" --speed vintage mandel "$out/animations/21-mandel-vintage.gif"
 "$export_tool" --speed vintage pytht1 "$out/animations/29-pytht1-vintage.gif"
+if [[ $out == docs ]]; then cmake --build "$build" --target readme; fi
