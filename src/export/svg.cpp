@@ -197,8 +197,11 @@ class Builder {
 
 std::string encode_svg(std::span<const drawing::Call> calls, const pc::Screen& screen,
                        const SvgOptions& options, const std::optional<SvgIcon>& icon) {
-  std::string width = "640", height = "480", view = "0 0 640 480", stroke = "1";
-  std::string background = "width=\"640\" height=\"480\"";
+  const std::string screen_w = std::to_string(pc::Screen::kWidth);
+  const std::string screen_h = std::to_string(pc::Screen::kHeight);
+  std::string width = screen_w, height = screen_h, stroke = "1";
+  std::string view = "0 0 " + screen_w + ' ' + screen_h;
+  std::string background = "width=\"" + screen_w + "\" height=\"" + screen_h + "\"";
   if (icon) {
     const Square* sq = &icon->square;
     width = height = std::to_string(icon->size);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numbers>
 #include <vector>
 
 #include "pc/font.h"
@@ -253,7 +254,7 @@ void pieslice(int x, int y, int stangle, int endangle, int radius) {
   if (span < 0) span += 360;
   auto within = [&](int dx, int dy) {
     if (full || (dx == 0 && dy == 0)) return true;
-    double a = std::atan2(-double(dy), double(dx)) * 180.0 / 3.141592653589793;
+    double a = std::atan2(-double(dy), double(dx)) * 180.0 / std::numbers::pi;
     if (a < 0) a += 360;
     double rel = a - a0;
     if (rel < 0) rel += 360;
@@ -269,10 +270,10 @@ void pieslice(int x, int y, int stangle, int endangle, int radius) {
   for (auto [dx, dy] : ring)
     if (within(dx, dy)) plot(x + dx, y + dy, m.gfx.color);
   if (!full) {
-    const double pi = 3.141592653589793;
     for (int a : {stangle, endangle}) {
-      const int ex = x + static_cast<int>(std::lround(radius * std::cos(a * pi / 180)));
-      const int ey = y - static_cast<int>(std::lround(radius * std::sin(a * pi / 180)));
+      const double rad = a * std::numbers::pi / 180;
+      const int ex = x + static_cast<int>(std::lround(radius * std::cos(rad)));
+      const int ey = y - static_cast<int>(std::lround(radius * std::sin(rad)));
       raster_line(m.screen, x, y, ex, ey, m.gfx.color);
     }
   }

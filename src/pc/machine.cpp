@@ -50,14 +50,6 @@ bool cell_shows(const Screen& s, int col, int row, std::uint8_t ch) {
 
 }  // namespace
 
-Frame frame_of(const Screen& screen) {
-  Frame f;
-  f.pixels = screen.pixels;
-  f.colors = screen.colors();
-  f.generation = screen.generation;
-  return f;
-}
-
 Machine::Machine(MachineDesc desc)
     : rng(desc.seed), pace(desc.speed, desc.frame_ns), desc_(std::move(desc)) {}
 

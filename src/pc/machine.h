@@ -75,7 +75,6 @@ class Machine {
   ConsoleState con;
   Keyboard kb;
   std::uint32_t rng;  // state of the random generator
-  int tone_hz = 0;    // what the speaker plays now, 0 for silence
   World world;
   Pace pace;  // the drawing pace: instant unless the description asks
 

@@ -57,7 +57,6 @@ class Pace {
   Speed speed() const { return speed_; }
   // From the next operation on. Switching to instant leaves the rest of the drawing unpaced.
   void set_speed(Speed s) { speed_ = s; }
-  std::uint64_t frame_ns() const { return frame_ns_; }
 
   // Charges an operation. True when the drawing has passed the end of the frame shown last:
   // the caller presents the screen and waits until due_ms().

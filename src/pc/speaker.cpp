@@ -4,8 +4,7 @@
 
 void sound(int hz) {
   auto& m = pc::machine();
-  m.tone_hz = hz > 0 ? hz : 0;
-  if (m.display()) m.display()->tone(m.tone_hz);
+  if (m.display()) m.display()->tone(hz > 0 ? hz : 0);
 }
 
 void nosound() { sound(0); }

@@ -2,12 +2,15 @@
 
 #include <optional>
 
+#include "pc/screen.h"
+
 namespace pc {
 
 bool set_window(World& w, double kx0, double ky0, double kx1, double ky1) {
   if (kx1 == kx0 || ky1 == ky0) return false;
-  w.lx = 640 / (kx1 - kx0);
-  w.ly = 480 / (ky1 - ky0);
+  // The screen's 640 and 480, exact in any precision.
+  w.lx = Screen::kWidth / (kx1 - kx0);
+  w.ly = Screen::kHeight / (ky1 - ky0);
   w.ax = kx0 * w.lx;
   w.ay = ky0 * w.ly;
   return true;
