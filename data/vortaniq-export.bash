@@ -1,13 +1,20 @@
 # bash completion for vortaniq-export: options, --palette, --format and --speed values, figure
-# numbers and names (asked of the program itself, so they are always its own), then
-# .png/.svg/.gif files.
+# numbers and names (asked of the program itself, so they are always its own) as FIGURE and
+# after --explain, then .png/.svg/.gif files.
 
 _vortaniq_export() {
-  local cur prev
+  local cur prev prog figures
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD - 1]}
+  prog=${COMP_WORDS[0]}
+  type -P "$prog" >/dev/null 2>&1 || prog=vortaniq-export
 
   case $prev in
+    --explain)
+      figures=$("$prog" --list 2>/dev/null | awk '{ print $1; print $2 }')
+      mapfile -t COMPREPLY < <(compgen -W "$figures" -- "$cur")
+      return
+      ;;
     --palette)
       mapfile -t COMPREPLY < <(compgen -W "standard grey red-green" -- "$cur")
       return
@@ -40,7 +47,7 @@ _vortaniq_export() {
 
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "--all --format --seed --scale --speed --palette --icon
-      --list --times --help --version" -- "$cur")
+      --list --explain --times --help --version" -- "$cur")
     return
   fi
 
@@ -50,14 +57,14 @@ _vortaniq_export() {
     word=${COMP_WORDS[i]}
     case $word in
       --all | --format | --seed | --scale | --speed | --palette | --icon) ((i++)) ;;
+      # Its FIGURE is given, and it takes nothing more.
+      --explain) return ;;
       -*) ;;
       *) ((n++)) ;;
     esac
   done
 
   if ((n == 0)); then
-    local prog=${COMP_WORDS[0]} figures
-    type -P "$prog" >/dev/null 2>&1 || prog=vortaniq-export
     figures=$("$prog" --list 2>/dev/null | awk '{ print $1; print $2 }')
     mapfile -t COMPREPLY < <(compgen -W "$figures widgets" -- "$cur")
   elif ((n == 1)); then

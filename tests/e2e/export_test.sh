@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# vortaniq-export from the command line: the figure list, the exit status and message of every
-# error, single files and --all, --seed making a random figure again, --scale and --palette,
-# that a write that fails leaves no file behind, that a file we may not write stays as it was
-# and a symbolic link is written through, and that a standard output that cannot be written
-# is a failure. The argument is the build folder.
+# vortaniq-export from the command line: the figure list, a figure's explanation, the exit
+# status and message of every error, single files and --all, --seed making a random figure
+# again, --scale and --palette, that a write that fails leaves no file behind, that a file we
+# may not write stays as it was and a symbolic link is written through, and that a standard
+# output that cannot be written is a failure. The argument is the build folder.
 set -uo pipefail
 
 build=$(cd "${1:?usage: export_test.sh BUILD_DIR}" && pwd)
+figures_dir=$(cd "$(dirname "$0")/../../src/figures" && pwd)
 tool="$build/vortaniq-export"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -72,8 +73,23 @@ if expect 0 --seed 1 --times; then
   awk '$3 <= 0 || $5 <= $3 { bad = 1 } END { exit bad }' out || fail "--times: $(cat out)"
 fi
 
+# The handout: the caption as a heading, a blank line, then the explanation file beside the
+# routine; the figure by name, by number, and as the option's value after "=".
+while IFS='|' read -r args heading file; do
+  eval "args=($args)"
+  if expect 0 "${args[@]}"; then
+    [[ $(head -1 out) == "# $heading" ]] || fail "${args[*]}: the heading is $(head -1 out)"
+    [[ -z $(sed -n 2p out) ]] || fail "${args[*]}: no blank line after the heading"
+    tail -n +3 out | cmp -s - "$figures_dir/$file" || fail "${args[*]} is not $file: $(cat out)"
+  fi
+done <<'EOF'
+--explain koch|17 · Koch Curve (`koch`)|curves/koch.md
+--explain 021|21 · Mandelbrot set, total view (`mandel`)|orbits/mandel.md
+--explain=pythtd|33 · Pythagoras Tree, Backtracking With Random Disturbance (`pythtd`)|trees/pythtd.md
+EOF
+
 # A standard output that cannot take the text (a full disk) is a failure, not a success.
-for option in --help --version --list; do
+for option in --help --version --list --explain=koch; do
   "$tool" "$option" >/dev/full 2>err
   status=$?
   [[ $status == 1 ]] || fail "$option > /dev/full exited $status, not 1"
@@ -123,6 +139,11 @@ koch a.png --scale
 --icon 32 --scale 2 sier a.png
 --icon 32 --all dir
 --icon 32 widgets a.png
+--explain
+--explain koch a.png
+--explain koch --all dir
+--seed 1 --explain koch
+--explain koch --list
 EOF
 [[ -z $(files .) ]] || fail "bad command lines left files: $(files .)"
 
@@ -131,6 +152,15 @@ for figure in 99 0 nosuch Koch ""; do
   if expect 2 "$figure" a.png; then
     grep -q 'unknown figure' err && grep -Eq '^38 +tree3 ' err && grep -Eq '^ 1 +archi ' err ||
       fail "unknown figure \"$figure\": $(cat err)"
+  fi
+done
+
+# A handout of no figure: status 2 and the figures, and no widget sheet among them.
+for figure in 99 widgets nosuch; do
+  if expect 2 --explain "$figure"; then
+    grep -q "unknown figure \"$figure\"" err && grep -Eq '^17 +koch ' err && ! grep -q 'widget sheet' err ||
+      fail "--explain $figure: $(cat err)"
+    [[ ! -s out ]] || fail "--explain $figure printed: $(cat out)"
   fi
 done
 

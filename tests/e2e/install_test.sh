@@ -150,6 +150,10 @@ done <<'EOF'
 "3"|31 33 34 35 37 38 
 m|mandel mink mira 
 w|widgets 
+--exp|--explain 
+--explain m|mandel mink mira 
+--explain w|
+--explain 17 ""|
 --seed 7 --palette grey k|koch 
 --seed ""|
 koch ""|a.png b.SVG d.gif out 

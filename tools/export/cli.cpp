@@ -2,7 +2,7 @@
 // cleared screen, the standard palette, the same figure code) on the headless display and
 // writes them to files: a PNG of the screen exactly, an SVG of the figure's lines and points,
 // or an animated GIF of the drawing as it grows. Also the widget sheet, every figure at once,
-// and a figure as a square icon.
+// a figure as a square icon, and a figure's explanation as a handout.
 #include "cli.h"
 
 #include <sys/stat.h>
@@ -30,6 +30,7 @@
 #include "export/render.h"
 #include "export/svg.h"
 #include "figures/figures.h"
+#include "figures/texts.h"
 #include "image/file.h"
 #include "image/png.h"
 #include "pc/exit.h"
@@ -49,6 +50,7 @@ constexpr const char* kUsage =
     "       vortaniq-export [--seed N] [--palette NAME] --icon SIZE FIGURE OUTPUT\n"
     "       vortaniq-export [--scale K] widgets OUTPUT.png\n"
     "       vortaniq-export [--seed N] --times\n"
+    "       vortaniq-export --explain FIGURE\n"
     "       vortaniq-export --list | --help | --version\n";
 
 constexpr const char* kHelp =
@@ -74,6 +76,8 @@ constexpr const char* kHelp =
     "                    figure's lit pixels on a black tile with rounded corners; a .png\n"
     "                    in true colour, a .svg as vectors of that nominal size\n"
     "  --list            one line per figure: menu number, routine name, menu title\n"
+    "  --explain FIGURE  the figure's explanation as Markdown, a handout: what it shows, its\n"
+    "                    mathematics, how its routine draws it, its world window\n"
     "  --times           one line per figure: menu number, routine name, and how long its\n"
     "                    drawing takes at vintage and at slow\n"
     "  --help            this text\n"
@@ -94,7 +98,8 @@ enum class Format { png, svg, gif };
 
 struct Options {
   bool help = false, version = false, list = false, times = false;
-  std::optional<std::string> all;  // --all DIR
+  std::optional<std::string> all;      // --all DIR
+  std::optional<std::string> explain;  // --explain FIGURE
   std::optional<Format> format;
   std::optional<unsigned> seed;
   std::optional<int> scale;
@@ -159,6 +164,8 @@ Options parse(int argc, const char* const* argv) {
       flag(o.list);
     } else if (name == "--times") {
       flag(o.times);
+    } else if (name == "--explain") {
+      o.explain = std::string(value());
     } else if (name == "--all") {
       o.all = std::string(value());
       if (o.all->empty()) throw UsageError{"--all needs a directory"};
@@ -253,6 +260,25 @@ const figures::Figure* lookup(std::string_view s) {
 unsigned clock_seed() { return static_cast<unsigned>(std::time(nullptr)) & 0xFFFFu; }
 
 std::string name_of(const figures::Figure& f) { return std::to_string(f.number) + " " + f.routine; }
+
+// The message for a FIGURE that names none, with the list of those that do; the usage status.
+int unknown_figure(const std::string& figure, bool or_widgets, std::ostream& err) {
+  err << "vortaniq-export: unknown figure \"" << figure
+      << "\"; these are the figures, by number or by name"
+      << (or_widgets ? " (and \"widgets\", the widget sheet)" : "") << ":\n";
+  list(err);
+  return kUsageError;
+}
+
+// The figure's handout: its caption as a heading, then its explanation.
+int explain(const std::string& figure, std::ostream& out, std::ostream& err) {
+  const figures::Figure* f = lookup(figure);
+  if (!f) return unknown_figure(figure, false, err);
+  const std::string_view text = figures::explanation(*f);
+  if (text.empty()) throw Failure{"figure " + name_of(*f) + " has no explanation"};
+  out << "# " << figures::caption(*f) << "\n\n" << text << '\n';
+  return kOk;
+}
 
 // The progress of a long animation on standard error, when it is a terminal: one line,
 // rewritten in place about ten times a second, and cleared at the end.
@@ -401,6 +427,12 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     out << "vortaniq-export " << VORTANIQ_VERSION << '\n';
     return kOk;
   }
+  if (o.explain) {
+    if (!o.args.empty() || o.all || o.format || o.seed || o.scale || o.speed || o.icon || o.list ||
+        o.times || o.palette != exporter::Palette::standard)
+      throw UsageError{"--explain takes no other arguments"};
+    return explain(*o.explain, out, err);
+  }
   if (o.list) {
     if (!o.args.empty() || o.all) throw UsageError{"--list takes no other arguments"};
     list(out);
@@ -441,13 +473,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     return kOk;
   }
   const figures::Figure* f = lookup(figure);
-  if (!f) {
-    err << "vortaniq-export: unknown figure \"" << figure
-        << "\"; these are the figures, by number or by name (and \"widgets\", the "
-           "widget sheet):\n";
-    list(err);
-    return kUsageError;
-  }
+  if (!f) return unknown_figure(figure, true, err);
   export_figure(*f, output, *format, o, seed);
   return kOk;
 }
