@@ -11,6 +11,7 @@
 #include "pc/graphics.h"
 #include "pc/random.h"
 #include "pc/speaker.h"
+#include "pc/step.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int run() {
     if (key == 0) {
       uscita = 1;
     } else if (const figures::Figure* f = figures::find(key)) {
-      f->draw();
+      pc::draw_figure(f->draw);
     }
     beep();
     // The key that ends the wait stays in the queue: it starts the next entry.

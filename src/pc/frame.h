@@ -3,14 +3,17 @@
 //
 // It carries the 640 x 480 colour indices with the 16 colours they show at 8 bits per channel,
 // the console's grid of 80 x 30 text cells, the typing cursor, the drawing speed (which a
-// display may name, as the window does in its title) and a generation counter that grows with
-// every change a display would have to show.
+// display may name, as the window does in its title), the stepping state (pc/step.h: worded
+// for every display by step_status) and a generation counter that grows with every change a
+// display would have to show. While a step behind the live one is shown, the pixels are that
+// step's.
 #pragma once
 #include <array>
 #include <cstdint>
 
 #include "pc/pace.h"
 #include "pc/screen.h"
+#include "pc/step.h"
 
 namespace pc {
 
@@ -48,6 +51,7 @@ struct Frame {
   std::array<TextCell, kTextCols * kTextRows> cells{};  // row-major
   Cursor cursor;
   Speed speed = Speed::instant;
+  Stepping stepping;
   std::uint64_t generation = 0;
 
   std::uint8_t at(int x, int y) const { return pixels[y * kWidth + x]; }  // inside the screen

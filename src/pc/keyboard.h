@@ -11,13 +11,18 @@
 // at the queue.
 //
 // The display's key for the drawing speed (F9 in the window) is no key of the queue either:
-// it is counted apart, and the machine takes the count after every wait.
+// it is counted apart, and the machine takes the count after every wait. Nor are the step
+// controls (pc/step.h): a display pushes them with push_step, and the machine takes them, in
+// the order pushed, after every wait (also the waits of a paced or paused drawing).
 #pragma once
 #include <cstddef>
 #include <deque>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include "pc/step.h"
 
 namespace pc {
 
@@ -35,6 +40,8 @@ class Keyboard {
     if (!exit_) exit_ = status;
   }
   void step_speed() { ++speed_steps_; }
+  // A step control, never a key of the queue.
+  void push_step(StepKey k) { step_keys_.push_back(k); }
 
   bool empty() const { return keys_.empty(); }
   bool ended() const { return ended_; }
@@ -48,12 +55,15 @@ class Keyboard {
   std::size_t size() const { return keys_.size(); }
   // The speed steps asked for since the last call.
   int take_speed_steps() { return std::exchange(speed_steps_, 0); }
+  // The step controls pushed since the last call, in order.
+  std::vector<StepKey> take_steps() { return std::exchange(step_keys_, {}); }
 
  private:
   std::deque<int> keys_;
   bool ended_ = false;
   std::optional<int> exit_;
   int speed_steps_ = 0;
+  std::vector<StepKey> step_keys_;
 };
 
 }  // namespace pc

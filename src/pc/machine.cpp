@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "pc/exit.h"
 #include "pc/font.h"
@@ -73,18 +74,22 @@ void Machine::close_display() {
 }
 
 const Frame& Machine::publish() {
-  frame_.pixels = screen.pixels;
-  frame_.colors = screen.colors();
+  // A figure does not write text: the console's cells are the same at every step of it.
+  const Screen* view = steps.view_screen();
+  const Screen& shown = view ? *view : screen;
+  frame_.pixels = shown.pixels;
+  frame_.colors = shown.colors();
   for (int row = 0; row < kTextRows; ++row)
     for (int col = 0; col < kTextCols; ++col) {
       const DrawnCell& d = con.cells[row * kTextCols + col];
       TextCell& t = frame_.cells[row * kTextCols + col];
       t.ch = d.ch;
       t.color = kTextColor;
-      t.valid = d.drawn && cell_shows(screen, col, row, d.ch);
+      t.valid = d.drawn && cell_shows(shown, col, row, d.ch);
     }
   frame_.cursor = {con.col, con.row, con.reading};
   frame_.speed = pace.speed();
+  frame_.stepping = steps.state();
   frame_.generation = screen.generation;
   return frame_;
 }
@@ -109,6 +114,7 @@ bool Machine::wait(int timeout_ms) {
   in->wait(kb, timeout_ms);
   take_speed_steps();
   check_exit();
+  take_step_keys();
   return true;
 }
 
@@ -123,6 +129,7 @@ void Machine::set_speed(Speed s) {
 }
 
 void Machine::charge_paced(Op op, std::uint64_t pixels) {
+  if (steps.hurrying()) return;  // on to a step ahead, at once
   if (!pace.running()) pace.start(display_->now_ms());
   if (!pace.charge(op, pixels)) return;
   presented_ = screen.generation;
@@ -138,9 +145,58 @@ void Machine::charge_paced(Op op, std::uint64_t pixels) {
     display_->wait(kb, now < due ? static_cast<int>(due - now) : 0);
     take_speed_steps();
     check_exit();
+    if (take_step_keys()) return;  // held, or hurrying to a step ahead: the pace starts anew
     now = display_->now_ms();
     if (now >= due || pace.speed() == Speed::instant) return;
   }
+}
+
+void Machine::stepped() {
+  if (steps.reached()) hold();
+}
+
+bool Machine::apply_step_keys() {
+  const std::vector<StepKey> keys = kb.take_steps();
+  if (keys.empty()) return false;
+  for (StepKey k : keys) steps.press(k);
+  steps.render();
+  changed();  // the frame shows the step, or at least the state, anew
+  return true;
+}
+
+bool Machine::take_step_keys() {
+  if (!apply_step_keys()) return false;
+  if (steps.must_hold()) hold();
+  return true;
+}
+
+void Machine::hold() {
+  while (steps.must_hold()) {
+    check_exit();
+    if (!display_ || kb.ended()) {
+      steps.release();
+      break;
+    }
+    sync();
+    display_->wait(kb, -1);
+    take_speed_steps();
+    check_exit();
+    apply_step_keys();
+  }
+  pace.restart();  // a paced drawing goes on from now
+}
+
+void Machine::draw_figure(void (*routine)()) {
+  steps.begin(*this, routine);
+  if (steps.state().stepped) changed();  // begun paused: the frame names its steps
+  try {
+    if (steps.must_hold()) hold();
+    routine();
+  } catch (...) {
+    steps.end();
+    throw;
+  }
+  steps.finish();
 }
 
 void detail::no_machine() {

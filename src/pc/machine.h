@@ -20,6 +20,7 @@
 #include "pc/keyboard.h"
 #include "pc/pace.h"
 #include "pc/screen.h"
+#include "pc/stepper.h"
 #include "pc/world.h"
 
 namespace pc {
@@ -76,7 +77,8 @@ class Machine {
   Keyboard kb;
   std::uint32_t rng;  // state of the random generator
   World world;
-  Pace pace;  // the drawing pace: instant unless the description asks
+  Pace pace;      // the drawing pace: instant unless the description asks
+  Stepper steps;  // the steps of the figure under way, and stepping through them
 
   const MachineDesc& desc() const { return desc_; }
   // The started display, while graphics is open; else null.
@@ -97,12 +99,18 @@ class Machine {
   // marks the screen changed, then charges the step's cost (`pixels` as Op says) to the pace
   // clock, so that a frame the pace presents is the screen with this step on it. When the
   // drawing has passed a frame, the frame is presented and the display sleeps until it is
-  // due; keys typed meanwhile wait in the queue, and the speed key takes effect. At instant
-  // only the mark is made.
+  // due; keys typed meanwhile wait in the queue, and the speed key and the step keys take
+  // effect. The step is counted (pc/stepper.h): paused in a figure, the drawing holds here at
+  // the step shown. At instant only the mark and the count are made.
   void drew(Op op, std::uint64_t pixels = 0) {
     changed();
+    if (steps.count()) [[unlikely]]
+      stepped();
     if (pace.speed() != Speed::instant && display_) charge_paced(op, pixels);
   }
+
+  // Runs a figure's routine as pc::draw_figure says (pc/step.h).
+  void draw_figure(void (*routine)());
 
   // Where keys come from and time is kept now: the graphics display, else the text input.
   Input* input() const { return display_ ? static_cast<Input*>(display_) : desc_.text_input; }
@@ -111,8 +119,8 @@ class Machine {
   // any, has ended.
   void sync();
   // Waits on the input for up to timeout_ms (negative: no limit) after presenting; an exit
-  // event in the keyboard queue ends the program here (throws pc::ProgramExit). Returns false
-  // when there is no input at all.
+  // event in the keyboard queue ends the program here (throws pc::ProgramExit). The speed and
+  // step keys that came are taken. Returns false when there is no input at all.
   bool wait(int timeout_ms);
   // Ends the program when the keyboard queue carries an exit event.
   void check_exit() const;
@@ -120,12 +128,23 @@ class Machine {
   // The drawing speed from the next operation on; the published frame names it.
   void set_speed(Speed s);
 
-  // The frame as the displays see it now, published from the screen and the console.
+  // The frame as the displays see it now, published from the screen (or the step shown in
+  // its place, pc/stepper.h), the console and the stepping state.
   const Frame& publish();
 
  private:
   void charge_paced(Op op, std::uint64_t pixels);
   void take_speed_steps();
+  // What the step count asked for: holds the figure when it must.
+  void stepped();
+  // Applies the step keys that came; true when there were any.
+  bool apply_step_keys();
+  // Applies them, then holds the figure under way when it must; true when there were any.
+  bool take_step_keys();
+  // Paused in a figure: presents the step shown and waits for the controls until the step
+  // shown is past the live one or the pause ends. Keys typed meanwhile stay queued; an exit
+  // event ends the program; with no input left the pause ends.
+  void hold();
 
   MachineDesc desc_;
   Display* display_ = nullptr;

@@ -12,6 +12,8 @@ void Headless::press_nochar() { script_.push_back(pc::kNoChar); }
 
 void Headless::press_speed_key() { script_.push_back(kSpeedKey); }
 
+void Headless::press_step_key(pc::StepKey k) { script_.push_back(kStepKey - static_cast<int>(k)); }
+
 void Headless::close(int status) {
   script_.push_back(kClose);
   script_.push_back(status);
@@ -52,6 +54,8 @@ void Headless::wait(pc::Keyboard& kb, int timeout_ms) {
   } else if (script_[next_] == kSpeedKey) {
     kb.step_speed();
     ++next_;
+  } else if (script_[next_] <= kStepKey && script_[next_] > kStepKey - kStepKeys) {
+    kb.push_step(static_cast<pc::StepKey>(kStepKey - script_[next_++]));
   } else {
     kb.push(script_[next_++]);
   }

@@ -18,9 +18,10 @@ class Headless : public pc::Display {
   // graphics hardware is found.
   explicit Headless(std::string_view keys = {}, bool detected = true);
 
-  void type(std::string_view keys);  // more typed characters
-  void press_nochar();               // a key without a character (an arrow, F1)
-  void press_speed_key();            // the key that steps the drawing speed (F9)
+  void type(std::string_view keys);    // more typed characters
+  void press_nochar();                 // a key without a character (an arrow, F1)
+  void press_speed_key();              // the key that steps the drawing speed (F9)
+  void press_step_key(pc::StepKey k);  // a step control (pc/step.h), never queued
   // The device goes away after the keys typed so far (the window is closed): the wait that
   // comes to it pushes an exit event with this status.
   void close(int status);
@@ -49,6 +50,9 @@ class Headless : public pc::Display {
  private:
   static constexpr int kClose = -1000;     // in the script: close(), its status follows
   static constexpr int kSpeedKey = -1001;  // in the script: the speed key, never queued
+  // In the script: the step control k is kStepKey - k, never queued.
+  static constexpr int kStepKey = -1100;
+  static constexpr int kStepKeys = static_cast<int>(pc::StepKey::end) + 1;
   std::vector<int> script_;
   std::size_t next_ = 0;
   bool detected_;
