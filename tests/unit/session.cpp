@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "drawing/grafica.h"
 #include "pc/font.h"
+#include "pc/random.h"
+#include "pc/step.h"
 
 namespace test {
 
@@ -42,5 +45,15 @@ std::string read_row(const Picture& s, int row) {
 
 std::string text_row(const pc::Screen& s, int row) { return read_row(s, row); }
 std::string text_row(const pc::Frame& f, int row) { return read_row(f, row); }
+
+std::vector<std::uint8_t> drawn_to(void (*routine)(), std::uint32_t seed, std::uint64_t steps) {
+  Session s;
+  pc::seed_random(seed);
+  s.open();
+  grafica_palette(0, 0);
+  clearviewport();
+  pc::draw_steps(routine, steps);
+  return {s.screen().pixels.begin(), s.screen().pixels.end()};
+}
 
 }  // namespace test

@@ -1,6 +1,7 @@
 // Test fixtures: a fresh PC stand-in on the headless display, and reading console text back
 // from the screen.
 #pragma once
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -59,5 +60,11 @@ Box lit_box(const pc::Screen& s);
 // are dropped.
 std::string text_row(const pc::Screen& s, int row);
 std::string text_row(const pc::Frame& f, int row);
+
+// The screen a routine leaves after `steps` steps (pc::draw_steps; all of them for none), on a
+// session of its own as the gallery draws a figure: the generator seeded with `seed`, the
+// standard palette, a cleared screen.
+std::vector<std::uint8_t> drawn_to(void (*routine)(), std::uint32_t seed,
+                                   std::uint64_t steps = ~std::uint64_t{0});
 
 }  // namespace test
