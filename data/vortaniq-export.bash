@@ -1,6 +1,6 @@
-# bash completion for vortaniq-export: options, --palette, --format and --speed values, figure
-# numbers and names (asked of the program itself, so they are always its own) as FIGURE and
-# after --explain, then .png/.svg/.gif files.
+# bash completion for vortaniq-export: options, --palette, --format, --speed and --stages
+# values, figure numbers and names (asked of the program itself, so they are always its own)
+# as FIGURE and after --explain, then .png/.svg/.gif files.
 
 _vortaniq_export() {
   local cur prev prog figures
@@ -35,7 +35,11 @@ _vortaniq_export() {
       mapfile -t COMPREPLY < <(compgen -W "16 22 24 32 48 64 128 256 512" -- "$cur")
       return
       ;;
-    --seed)
+    --stages)
+      mapfile -t COMPREPLY < <(compgen -W "2 3 4 5 6 7 8 9 10 11 12" -- "$cur")
+      return
+      ;;
+    --seed | --steps)
       return
       ;;
     --all)
@@ -47,7 +51,7 @@ _vortaniq_export() {
 
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "--all --format --seed --scale --speed --palette --icon
-      --list --explain --times --help --version" -- "$cur")
+      --steps --stages --list --explain --times --help --version" -- "$cur")
     return
   fi
 
@@ -56,7 +60,7 @@ _vortaniq_export() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      --all | --format | --seed | --scale | --speed | --palette | --icon) ((i++)) ;;
+      --all | --format | --seed | --scale | --speed | --palette | --icon | --steps | --stages) ((i++)) ;;
       # Its FIGURE is given, and it takes nothing more.
       --explain) return ;;
       -*) ;;

@@ -6,6 +6,7 @@
 #include "drawing/grafica.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
+#include "pc/step.h"
 
 namespace exporter {
 
@@ -28,7 +29,7 @@ std::optional<Palette> parse_palette(std::string_view name) {
 }
 
 Rendering render(void (*draw)(), unsigned seed, Palette palette, const Watch* watch,
-                 bool record_calls) {
+                 bool record_calls, std::optional<std::uint64_t> steps) {
   display::Headless display;
   pc::Machine machine({.displays = {&display},
                        .seed = seed,
@@ -60,7 +61,7 @@ Rendering render(void (*draw)(), unsigned seed, Palette palette, const Watch* wa
     std::optional<drawing::CallLog> log;
     if (record_calls) log.emplace();
     try {
-      draw();
+      out.steps = pc::draw_steps(draw, steps.value_or(~std::uint64_t{0}));
     } catch (...) {
       closegraph();
       throw;

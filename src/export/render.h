@@ -2,7 +2,7 @@
 // its tests and its benchmark: a fresh PC stand-in on the headless display, graphics started
 // by grafica(), the standard palette (then another scheme if asked), the random generator
 // seeded, the world map and pen as at program start, a cleared screen, and the routine run to
-// completion with every world-level call recorded.
+// completion (or for so many steps) with every world-level call recorded.
 //
 // It also names what the files carry about a figure: the facts written as PNG text chunks
 // and as the SVG's title and description.
@@ -31,8 +31,9 @@ const char* palette_name(Palette p);
 std::optional<Palette> parse_palette(std::string_view name);
 
 struct Rendering {
-  pc::Screen screen;                 // the screen when the routine returned
+  pc::Screen screen;                 // the screen when the routine returned (or was stopped)
   std::vector<drawing::Call> calls;  // its world-level calls, in order
+  std::uint64_t steps = 0;           // the steps it made (pc/step.h)
   std::uint64_t ms = 0;              // how long the drawing took at the watched pace
 };
 
@@ -49,9 +50,13 @@ struct Watch {
 // `seed`, on a machine of its own, watched when `watch` is not null: the machine that is
 // current before is current again afterwards, its world map and pen untouched. What the
 // routine throws (pc::FloatingPointFault) passes through. Without `record_calls` the calls
-// are left empty (a PNG needs only the screen, and drawing goes faster unobserved).
+// are left empty (a PNG needs only the screen, and drawing goes faster unobserved). With
+// `steps`, the routine is stopped after that many steps (pc::draw_steps): the screen is the one
+// after them, the calls are those that made them (with the window calls before), and
+// Rendering::steps is fewer when the routine has fewer.
 Rendering render(void (*draw)(), unsigned seed, Palette palette = Palette::standard,
-                 const Watch* watch = nullptr, bool record_calls = true);
+                 const Watch* watch = nullptr, bool record_calls = true,
+                 std::optional<std::uint64_t> steps = std::nullopt);
 
 using Facts = std::vector<std::pair<std::string, std::string>>;
 

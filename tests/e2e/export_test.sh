@@ -144,6 +144,22 @@ koch a.png --scale
 --explain koch --all dir
 --seed 1 --explain koch
 --explain koch --list
+--steps ten koch a.png
+--steps -1 koch a.png
+--steps 18446744073709551616 koch a.png
+koch a.png --steps
+--steps 258 koch a.png
+--steps 3 koch a.gif
+--steps 3 --all dir
+--steps 3 widgets a.png
+--stages 1 koch a.png
+--stages 13 koch a.png
+--stages 0 koch a.png
+--stages 4 koch a.svg
+--stages 4 --scale 2 koch a.png
+--stages 4 --steps 3 koch a.png
+--stages 4 --all dir
+--explain koch --steps 3
 EOF
 [[ -z $(files .) ]] || fail "bad command lines left files: $(files .)"
 
@@ -264,6 +280,26 @@ if ((${#built[@]} > 0)); then
     fail "writing through links left: $(files links) $(files data)"
   rm -rf links data
 fi
+
+# ---- Steps and stages: the screen after K steps, and the stages side by side -------------
+
+expect 2 --steps 258 koch a.png &&
+  grep -qx 'vortaniq-export: figure 17 koch has 257 steps: --steps must be 0 to 257, not 258' err ||
+  fail "--steps past the end: $(head -1 err)"
+expect 0 --steps 0 koch zero.png && [[ $(png_size zero.png) == "640 480" ]] || fail "--steps 0: $(png_size zero.png)"
+tr '\0' ' ' <zero.png | grep -q 'Steps 0' || fail "the PNG does not name its steps"
+expect 0 --steps 100 koch k.svg && grep -q '^Steps: 100$' k.svg || fail "--steps 100 .svg: no Steps line"
+# The last step is the figure: its SVG paints what the plain export paints.
+expect 0 --steps 257 koch last.svg && expect 0 koch plain.svg
+[[ $(grep -v '^Steps: ' last.svg) == "$(cat plain.svg)" ]] || fail "--steps 257 koch differs from koch"
+for n in 2 12; do
+  expect 0 --seed 3 --stages "$n" dust "stages$n.png" &&
+    [[ $(png_size "stages$n.png") == "$((n * 640 + (n - 1) * 16)) 512" ]] ||
+    fail "--stages $n: $(png_size "stages$n.png")"
+done
+[[ $(files .) == "$(printf './k.svg\n./last.svg\n./plain.svg\n./stages12.png\n./stages2.png\n./zero.png')" ]] ||
+  fail "steps and stages left: $(files .)"
+rm -f zero.png k.svg last.svg plain.svg stages2.png stages12.png
 
 # ---- The widget sheet: a PNG only, under the standard palette ------------------------------
 

@@ -156,13 +156,17 @@ w|widgets
 --explain 17 ""|
 --seed 7 --palette grey k|koch 
 --seed ""|
+--ste|--stages --steps 
+--stages ""|10 11 12 2 3 4 5 6 7 8 9 
+--steps 100 k|koch 
+--stages 4 koch ""|a.png b.SVG d.gif out 
 koch ""|a.png b.SVG d.gif out 
 --scale 2 21 ""|a.png b.SVG d.gif out 
 --speed slow koch ""|a.png b.SVG d.gif out 
 --all ""|out 
 koch a.png ""|
 EOF
-ok "the bash completion offers options, palettes, formats, speeds, figures and .png/.svg/.gif files"
+ok "the bash completion offers options, palettes, formats, speeds, stages, figures and .png/.svg/.gif files"
 
 # ---- Icon, licence, README, changelog ----------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "drawing/call_log.h"
 #include "drawing/grafica.h"
 #include "drawing/sheet.h"
@@ -18,15 +19,19 @@
 #include "export/animate.h"
 #include "export/icon.h"
 #include "export/render.h"
+#include "export/stages.h"
 #include "export/svg.h"
 #include "figures/figures.h"
 #include "gif_read.h"
 #include "image/png.h"
+#include "pc/font.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
 #include "pc/random.h"
+#include "pc/step.h"
 #include "png_read.h"
 #include "session.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -682,5 +687,207 @@ TEST(GifExport, TheScaleAppliesToEveryFrame) {
 INSTANTIATE_TEST_SUITE_P(All, FigureExport,
                          ::testing::ValuesIn(figures::all().begin(), figures::all().end()),
                          [](const auto& info) { return std::string(info.param.routine); });
+
+// ---- Steps and stages ---------------------------------------------------------------------
+
+TEST(Render, StopsAfterTheStepsAskedWithTheCallsThatMadeThem) {
+  const struct {
+    const char* routine;
+    unsigned seed;
+  } figures_[] = {{"koch", 1}, {"brownl", 77}, {"mandel", 1}};
+  for (const auto& c : figures_) {
+    SCOPED_TRACE(c.routine);
+    const figures::Figure& f = *figures::find(c.routine);
+    const exporter::Rendering all = exporter::render(f.draw, c.seed);
+    ASSERT_EQ(all.steps, all.calls.size() - 1) << "one window, then one step a call";
+    for (std::uint64_t k : {std::uint64_t{0}, std::uint64_t{1}, all.steps / 3, all.steps - 1,
+                            all.steps, all.steps + 1}) {
+      SCOPED_TRACE(k);
+      const exporter::Rendering r =
+          exporter::render(f.draw, c.seed, Palette::standard, nullptr, true, k);
+      const std::uint64_t made = std::min(k, all.steps);
+      EXPECT_EQ(r.steps, made);
+      EXPECT_TRUE(std::vector<std::uint8_t>(r.screen.pixels.begin(), r.screen.pixels.end()) ==
+                  test::drawn_to(f.draw, c.seed, k));
+      // The first calls of the whole drawing, the window among them unless nothing is drawn.
+      ASSERT_EQ(r.calls.size(), made == 0 ? 0 : made + 1);
+      for (std::size_t i = 0; i < r.calls.size(); ++i) {
+        EXPECT_EQ(r.calls[i].kind, all.calls[i].kind);
+        EXPECT_EQ(r.calls[i].x1, all.calls[i].x1);
+        EXPECT_EQ(r.calls[i].y1, all.calls[i].y1);
+      }
+    }
+  }
+}
+
+TEST(Stages, StepsAreEvenFractionsRoundedHalfUp) {
+  EXPECT_EQ(exporter::stage_steps(257, 1, 4), 64u);   // 64.25
+  EXPECT_EQ(exporter::stage_steps(257, 2, 4), 129u);  // 128.5
+  EXPECT_EQ(exporter::stage_steps(257, 3, 4), 193u);  // 192.75
+  EXPECT_EQ(exporter::stage_steps(257, 4, 4), 257u);
+  EXPECT_EQ(exporter::stage_steps(1, 1, 3), 0u);  // a third of a step
+  EXPECT_EQ(exporter::stage_steps(1, 2, 3), 1u);
+  EXPECT_EQ(exporter::stage_steps(0, 2, 2), 0u);
+}
+
+// The label under frame k: the console-font text in white on black, read cell by cell at
+// the offset where every cell is a glyph (else empty), and how far it stands from the
+// middle of the frame, in pixels.
+struct Label {
+  std::string text;
+  int off_centre = 0;
+};
+Label read_label(const exporter::Stages& st, int k) {
+  const int x0 = k * (640 + exporter::kStageGap), y0 = 480 + (exporter::kStageLabel - 16) / 2;
+  const auto white = [&](int x, int y) {
+    return st.argb[static_cast<std::size_t>(y) * st.width + x] == 0xFFFFFFFFu;
+  };
+  int first = -1, last = -1;  // white columns
+  for (int x = 0; x < 640; ++x)
+    for (int y = 480; y < st.height; ++y)
+      if (white(x0 + x, y)) {
+        if (first < 0) first = x;
+        last = x;
+      }
+  for (int off = 0; off < 8; ++off) {
+    std::string text;
+    bool all = true;
+    for (int cell = off; cell + 8 <= 640 && all; cell += 8) {
+      int found = -1;
+      for (int ch = 32; ch < 127 && found < 0; ++ch) {
+        bool same = true;
+        for (int r = 0; r < 16 && same; ++r)
+          for (int c = 0; c < 8 && same; ++c)
+            same = white(x0 + cell + c, y0 + r) == bool(pc::kFont8x16[ch][r] & (0x80 >> c));
+        if (same) found = ch;
+      }
+      all = found >= 0;
+      text += static_cast<char>(found);
+    }
+    if (!all) continue;
+    const auto a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
+    if (a == std::string::npos) return {};
+    return {text.substr(a, b - a + 1), (first + last + 1) / 2 - 320};
+  }
+  return {"?", 0};
+}
+
+TEST(Stages, FramesSideBySideEachTheStepsOfItsLabel) {
+  const figures::Figure& f = *figures::find("dust");
+  const exporter::Stages st = exporter::draw_stages(f.draw, 3, 42, Palette::grey);
+  const std::uint64_t total = exporter::render(f.draw, 42).steps;
+  EXPECT_EQ(st.total, total);
+  EXPECT_EQ(st.width, 3 * 640 + 2 * exporter::kStageGap);
+  EXPECT_EQ(st.height, 480 + exporter::kStageLabel);
+  ASSERT_EQ(st.argb.size(), static_cast<std::size_t>(st.width) * st.height);
+  EXPECT_EQ(st.steps, (std::vector<std::uint64_t>{exporter::stage_steps(total, 1, 3),
+                                                  exporter::stage_steps(total, 2, 3), total}));
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const exporter::Rendering r =
+        exporter::render(f.draw, 42, Palette::grey, nullptr, false, st.steps[k]);
+    long wrong = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const pc::Rgb8 c = shown(r.screen, r.screen.at(x, y));
+        const std::uint32_t want = 0xFF000000u | c.r << 16 | c.g << 8 | c.b;
+        wrong += st.argb[static_cast<std::size_t>(y) * st.width + k * (640 + 16) + x] != want;
+      }
+    EXPECT_EQ(wrong, 0);
+    const Label l = read_label(st, k);
+    EXPECT_EQ(l.text, "step " + pc::group_thousands(st.steps[k]));
+    EXPECT_LE(std::abs(l.off_centre), 4) << "centred under the frame";
+  }
+  // Between the frames, the gap: neither a frame's colour nor the label's black.
+  const std::uint32_t gap = st.argb[640 + 8];
+  EXPECT_NE(gap, 0xFF000000u);
+  for (int y = 0; y < st.height; ++y)
+    EXPECT_EQ(st.argb[static_cast<std::size_t>(y) * st.width + 640 + 16 + 640 + 3], gap);
+}
+
+// vortaniq-export run in a directory of its own: its status and standard error.
+struct Cli {
+  testfs::TempDir dir;
+  std::string err;
+  int run(std::vector<std::string> args) {
+    std::vector<const char*> argv{"vortaniq-export"};
+    for (std::string& a : args) {
+      if (a.ends_with(".png") || a.ends_with(".svg")) a = dir / a;
+      argv.push_back(a.c_str());
+    }
+    std::ostringstream out, e;
+    const int status = export_main(static_cast<int>(argv.size()), argv.data(), out, e);
+    err = e.str();
+    return status;
+  }
+  Decoded png(const std::string& name) {
+    const std::string bytes = testfs::slurp(dir / name);
+    return decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  }
+};
+
+TEST(ExportCli, EachStageIsThePngOfItsSteps) {
+  Cli cli;
+  ASSERT_EQ(cli.run({"--seed", "5", "--stages", "4", "brownl", "stages.png"}), 0) << cli.err;
+  const Decoded st = cli.png("stages.png");
+  ASSERT_EQ(st.width, 4u * 640 + 3 * exporter::kStageGap);
+  ASSERT_EQ(st.height, 480u + exporter::kStageLabel);
+  ASSERT_EQ(st.channels, 4);
+  std::string steps;
+  for (const auto& [key, text] : st.text)
+    if (key == "Steps") steps = text;
+  std::istringstream counts(steps);
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    std::uint64_t n = 0;
+    ASSERT_TRUE(counts >> n) << "Steps: " << steps;
+    ASSERT_EQ(cli.run({"--seed", "5", "--steps", std::to_string(n), "brownl", "one.png"}), 0)
+        << cli.err;
+    const Decoded one = cli.png("one.png");
+    ASSERT_EQ(one.width, 640u);
+    long wrong = 0;
+    for (std::size_t y = 0; y < 480; ++y)
+      for (std::size_t x = 0; x < 640; ++x) {
+        const pc::Rgb8 want = one.palette.at(one.pixels[y * 640 + x]);
+        const std::uint8_t* got = &st.pixels[(y * st.width + k * (640 + 16) + x) * 4];
+        wrong += got[0] != want.r || got[1] != want.g || got[2] != want.b || got[3] != 255;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(ExportCli, BadStepsAndStagesAreUsageErrorsThatSayWhy) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--steps", "ten", "koch", "a.png"}, "--steps must be a whole number"},
+      {{"--steps", "-3", "koch", "a.png"}, "--steps must be a whole number"},
+      {{"--steps", "99999999999999999999", "koch", "a.png"}, "--steps must be a whole number"},
+      {{"--steps=", "koch", "a.png"}, "--steps must be a whole number"},
+      {{"koch", "a.png", "--steps"}, "--steps needs a value"},
+      {{"--steps", "258", "koch", "a.png"},
+       "figure 17 koch has 257 steps: --steps must be 0 to 257"},
+      {{"--steps", "3", "koch", "a.gif"}, "--steps is for PNG and SVG files"},
+      {{"--steps", "3", "--all", "dir"}, "not --all"},
+      {{"--steps", "3", "widgets", "a.png"}, "the widget sheet has no steps"},
+      {{"--steps", "3", "--icon", "32", "koch", "a.png"}, "--icon is the finished figure"},
+      {{"--stages", "1", "koch", "a.png"}, "from 2 to 12 (one frame is the picture itself"},
+      {{"--stages", "13", "koch", "a.png"}, "more than 12 side by side are too small"},
+      {{"--stages", "0", "koch", "a.png"}, "--stages must be a whole number from 2 to 12"},
+      {{"--stages", "4", "koch", "a.svg"}, "--stages writes a .png only"},
+      {{"--stages", "4", "--scale", "2", "koch", "a.png"}, "--scale does not go with --stages"},
+      {{"--stages", "4", "--steps", "9", "koch", "a.png"}, "do not go together"},
+      {{"--times", "--stages", "4"}, "--times takes no other arguments"},
+  };
+  for (const auto& c : cases) {
+    Cli cli;
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    EXPECT_EQ(cli.run(c.args), 2);
+    EXPECT_NE(cli.err.find(c.says), std::string::npos) << cli.err;
+    EXPECT_NE(cli.err.find("usage: vortaniq-export"), std::string::npos);
+    EXPECT_TRUE(cli.dir.entries().empty()) << "no file";
+  }
+}
 
 }  // namespace

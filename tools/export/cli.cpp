@@ -2,7 +2,8 @@
 // cleared screen, the standard palette, the same figure code) on the headless display and
 // writes them to files: a PNG of the screen exactly, an SVG of the figure's lines and points,
 // or an animated GIF of the drawing as it grows. Also the widget sheet, every figure at once,
-// a figure as a square icon, and a figure's explanation as a handout.
+// a figure as a square icon, a figure's explanation as a handout, a figure after so many of its
+// steps, and its stages side by side.
 #include "cli.h"
 
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,6 +30,7 @@
 #include "export/animate.h"
 #include "export/icon.h"
 #include "export/render.h"
+#include "export/stages.h"
 #include "export/svg.h"
 #include "figures/figures.h"
 #include "figures/texts.h"
@@ -37,6 +40,7 @@
 #include "pc/frame.h"
 #include "pc/pace.h"
 #include "pc/stdout.h"
+#include "pc/step.h"
 
 namespace {
 
@@ -48,6 +52,7 @@ constexpr const char* kUsage =
     "usage: vortaniq-export [options] FIGURE OUTPUT.png|.svg|.gif\n"
     "       vortaniq-export [options] --all DIR\n"
     "       vortaniq-export [--seed N] [--palette NAME] --icon SIZE FIGURE OUTPUT\n"
+    "       vortaniq-export [--seed N] [--palette NAME] --stages N FIGURE OUTPUT.png\n"
     "       vortaniq-export [--scale K] widgets OUTPUT.png\n"
     "       vortaniq-export [--seed N] --times\n"
     "       vortaniq-export --explain FIGURE\n"
@@ -72,6 +77,11 @@ constexpr const char* kHelp =
     "  --speed SPEED     GIF only: the pace of the drawing, instant, vintage (default; about\n"
     "                    a PC of 1990) or slow (a line or a handful of points a frame)\n"
     "  --palette NAME    standard (default), grey or red-green\n"
+    "  --steps K         PNG and SVG: the screen after the figure's first K steps (a step is\n"
+    "                    one line or point drawn; 0 is the cleared screen), K at most the\n"
+    "                    figure's steps\n"
+    "  --stages N        one PNG of N frames side by side, 2 to 12: the figure after 1/N,\n"
+    "                    2/N, ... of its steps, each labelled with its step count\n"
     "  --icon SIZE       an icon of SIZE x SIZE pixels, 16 to 1024: the square around the\n"
     "                    figure's lit pixels on a black tile with rounded corners; a .png\n"
     "                    in true colour, a .svg as vectors of that nominal size\n"
@@ -105,6 +115,8 @@ struct Options {
   std::optional<int> scale;
   std::optional<int> icon;  // --icon SIZE
   std::optional<pc::Speed> speed;
+  std::optional<std::uint64_t> steps;  // --steps K
+  std::optional<int> stages;           // --stages N
   exporter::Palette palette = exporter::Palette::standard;
   std::vector<std::string> args;  // FIGURE OUTPUT
 };
@@ -202,6 +214,23 @@ Options parse(int argc, const char* const* argv) {
       if (!o.speed)
         throw UsageError{"--speed must be instant, vintage or slow, not \"" + std::string(v) +
                          "\""};
+    } else if (name == "--steps") {
+      const std::string_view v = value();
+      o.steps = decimal(v, std::numeric_limits<std::uint64_t>::max());
+      if (!o.steps)
+        throw UsageError{"--steps must be a whole number of steps, 0 or more, not \"" +
+                         std::string(v) + "\""};
+    } else if (name == "--stages") {
+      const std::string_view v = value();
+      const auto n = decimal(v, exporter::kMaxStages);
+      if (!n || *n < exporter::kMinStages)
+        throw UsageError{"--stages must be a whole number from " +
+                         std::to_string(exporter::kMinStages) + " to " +
+                         std::to_string(exporter::kMaxStages) +
+                         " (one frame is the picture itself, and more than " +
+                         std::to_string(exporter::kMaxStages) +
+                         " side by side are too small to read), not \"" + std::string(v) + "\""};
+      o.stages = static_cast<int>(*n);
     } else if (name == "--palette") {
       const std::string_view v = value();
       const auto p = exporter::parse_palette(v);
@@ -331,17 +360,48 @@ void export_animation(const figures::Figure& f, const std::string& path, const O
     throw Failure{error};
 }
 
-// Draws f and writes it to path; throws Failure.
-void export_figure(const figures::Figure& f, const std::string& path, Format format,
-                   const Options& o, unsigned seed) {
-  if (format == Format::gif) return export_animation(f, path, o, seed);
-  exporter::Rendering r;
+// The facts of a picture of some of the figure's steps: "Steps" before "Software".
+exporter::Facts with_steps(exporter::Facts facts, const std::string& steps) {
+  facts.insert(facts.end() - 1, {"Steps", steps});
+  return facts;
+}
+
+// The figure's stages side by side (--stages), a PNG in true colour; throws Failure.
+void export_stages(const figures::Figure& f, const std::string& path, const Options& o,
+                   unsigned seed) {
+  exporter::Stages st;
   try {
-    r = exporter::render(f.draw, seed, o.palette, nullptr, format == Format::svg);
+    st = exporter::draw_stages(f.draw, *o.stages, seed, o.palette);
   } catch (const pc::FloatingPointFault& e) {
     throw Failure{"figure " + name_of(f) + ": " + e.what()};
   }
-  const exporter::Facts facts = exporter::describe(f, o.palette, seed);
+  std::string steps;
+  for (std::uint64_t n : st.steps) steps += (steps.empty() ? "" : " ") + std::to_string(n);
+  std::string error;
+  if (!image::write_rgba_png(st.width, st.height, st.argb,
+                             with_steps(exporter::describe(f, o.palette, seed), steps), path,
+                             &error))
+    throw Failure{error};
+}
+
+// Draws f (after --steps K steps, if given) and writes it to path; throws Failure, and
+// UsageError for a K past the figure's end.
+void export_figure(const figures::Figure& f, const std::string& path, Format format,
+                   const Options& o, unsigned seed) {
+  if (format == Format::gif) return export_animation(f, path, o, seed);
+  if (o.stages) return export_stages(f, path, o, seed);
+  exporter::Rendering r;
+  try {
+    r = exporter::render(f.draw, seed, o.palette, nullptr, format == Format::svg, o.steps);
+  } catch (const pc::FloatingPointFault& e) {
+    throw Failure{"figure " + name_of(f) + ": " + e.what()};
+  }
+  if (o.steps && r.steps < *o.steps)
+    throw UsageError{"figure " + name_of(f) + " has " + std::to_string(r.steps) +
+                     " steps: --steps must be 0 to " + std::to_string(r.steps) + ", not " +
+                     std::to_string(*o.steps)};
+  exporter::Facts facts = exporter::describe(f, o.palette, seed);
+  if (o.steps) facts = with_steps(std::move(facts), std::to_string(*o.steps));
   std::string error;
   if (o.icon) {
     const exporter::Square square = exporter::lit_square(r.screen);
@@ -429,7 +489,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   }
   if (o.explain) {
     if (!o.args.empty() || o.all || o.format || o.seed || o.scale || o.speed || o.icon || o.list ||
-        o.times || o.palette != exporter::Palette::standard)
+        o.times || o.steps || o.stages || o.palette != exporter::Palette::standard)
       throw UsageError{"--explain takes no other arguments"};
     return explain(*o.explain, out, err);
   }
@@ -440,7 +500,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   }
   const unsigned seed = o.seed.value_or(clock_seed());
   if (o.times) {
-    if (!o.args.empty() || o.all || o.format || o.scale || o.speed)
+    if (!o.args.empty() || o.all || o.format || o.scale || o.speed || o.steps || o.stages)
       throw UsageError{"--times takes no other arguments but --seed"};
     times(out, seed);
     return kOk;
@@ -451,6 +511,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
       throw UsageError{"--scale is for PNG and GIF files only"};
     if (o.speed && o.format != Format::gif) throw UsageError{"--speed is for GIF files only"};
     if (o.icon) throw UsageError{"--icon makes one icon: give it a FIGURE and an OUTPUT"};
+    if (o.steps || o.stages)
+      throw UsageError{"--steps and --stages are for one FIGURE and its OUTPUT, not --all"};
     return export_all(o, seed, err);
   }
   if (o.args.size() != 2)
@@ -467,8 +529,17 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   if (o.speed && format != Format::gif) throw UsageError{"--speed is for GIF files only"};
   if (o.scale && o.icon) throw UsageError{"--scale does not go with --icon, which has its size"};
   if (o.icon && format == Format::gif) throw UsageError{"an icon is a .png or .svg, not a .gif"};
+  if (o.steps && o.stages)
+    throw UsageError{"--steps and --stages do not go together: --stages chooses its own steps"};
+  if (o.steps && format == Format::gif)
+    throw UsageError{"--steps is for PNG and SVG files; a GIF shows every step"};
+  if (o.stages && format != Format::png) throw UsageError{"--stages writes a .png only"};
+  if (o.stages && o.scale) throw UsageError{"--scale does not go with --stages"};
+  if (o.icon && (o.steps || o.stages))
+    throw UsageError{"--icon is the finished figure: it does not go with --steps or --stages"};
   if (figure == "widgets") {
     if (o.icon) throw UsageError{"--icon is for figures, not the widget sheet"};
+    if (o.steps || o.stages) throw UsageError{"the widget sheet has no steps"};
     export_widgets(output, *format, o);
     return kOk;
   }
