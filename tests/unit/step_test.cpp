@@ -21,13 +21,13 @@ namespace {
 using pc::StepKey;
 using Pixels = std::vector<std::uint8_t>;
 
-// The keys as a display names them, for reading the scripts.
-constexpr StepKey F2 = StepKey::back_10pct, F3 = StepKey::back_1pct, F4 = StepKey::back,
-                  F5 = StepKey::pause, F6 = StepKey::forward, F7 = StepKey::forward_1pct,
-                  F8 = StepKey::forward_10pct, F10 = StepKey::start, F12 = StepKey::end;
+// Short names of the controls, for reading the scripts.
+constexpr StepKey Back10 = StepKey::back_10pct, Back1 = StepKey::back_1pct, Back = StepKey::back,
+                  Pause = StepKey::pause, Fwd = StepKey::forward, Fwd1 = StepKey::forward_1pct,
+                  Fwd10 = StepKey::forward_10pct, Start = StepKey::start, End = StepKey::end;
 
 // A script: typed text, step controls, the speed key (F9), and the window closed with a status.
-struct F9 {};
+struct Speed {};
 struct Close {
   int status;
 };
@@ -39,7 +39,7 @@ struct Item {
   Item(std::string t) : kind(text), typed(std::move(t)) {}
   Item(const char* t) : kind(text), typed(t) {}
   Item(StepKey k) : kind(step), key(k) {}
-  Item(F9) : kind(speed) {}
+  Item(Speed) : kind(speed) {}
   Item(Close c) : kind(close), status(c.status) {}
 };
 using Script = std::vector<Item>;
@@ -162,7 +162,7 @@ TEST(Steps, PausedAtTheMenuEveryFigureBeginsAtStep0OfItsDrawingCalls) {
       calls = log.calls.size() - log.count(drawing::Call::window);
       EXPECT_EQ(steps, calls);
     }
-    Session r(Script{F5, std::to_string(f.number) + "\n"} + Script{F5, "0\n"});
+    Session r(Script{Pause, std::to_string(f.number) + "\n"} + Script{Pause, "0\n"});
     ASSERT_FALSE(r.shown.empty());
     const Session::Shown& first = r.shown.front();
     EXPECT_EQ(
@@ -201,11 +201,12 @@ TEST(Steps, ForwardToKBackToKAndAFreshDrawingOfKStepsAreTheSamePicture) {
     ASSERT_LT(k, total);
     const std::string entry = std::to_string(f.number) + "\n";
 
-    const Session forward(Script{F5, entry} + times(3, F8) + times(2, F7) + times(5, F6) +
-                          Script{F5, "0\n"});
+    const Session forward(Script{Pause, entry} + times(3, Fwd10) + times(2, Fwd1) + times(5, Fwd) +
+                          Script{Pause, "0\n"});
     const std::uint64_t d = total - k;
-    const Session back(Script{F5, entry, F12} + times(d / s10, F2) + times(d % s10 / s1, F3) +
-                       times(d % s10 % s1, F4) + Script{F5, "0\n"});
+    const Session back(Script{Pause, entry, End} + times(d / s10, Back10) +
+                       times(d % s10 / s1, Back1) + times(d % s10 % s1, Back) +
+                       Script{Pause, "0\n"});
     const Pixels fresh = test::drawn_to(f.draw, kSeed, k);
     for (const Session* r : {&forward, &back}) {
       EXPECT_EQ(r->status, 0);
@@ -230,20 +231,20 @@ TEST(Steps, StridesAndJumpsStayWithinTheFigure) {
     Script keys;
     std::uint64_t step;
   } cases[] = {
-      {"10 %", {F8}, s10},
-      {"10 %, 1 %, one", {F8, F7, F6}, s10 + s1 + 1},
-      {"10 % and one back", {F8, F4}, s10 - 1},
-      {"back from step 0", {F2, F3, F4}, 0},
-      {"to the start", {F8, F8, F10}, 0},
-      {"to the end", {F12}, t},
-      {"past the end", {F8, F12, F8, F7, F6}, t},
-      {"10 % back from the end", {F12, F2}, t - s10},
-      {"1 % back from the end, and forward", {F12, F3, F3, F6}, t - 2 * s1 + 1},
-      {"forward behind the live step", {F8, F8, F2, F6}, s10 + 1},
+      {"10 %", {Fwd10}, s10},
+      {"10 %, 1 %, one", {Fwd10, Fwd1, Fwd}, s10 + s1 + 1},
+      {"10 % and one back", {Fwd10, Back}, s10 - 1},
+      {"back from step 0", {Back10, Back1, Back}, 0},
+      {"to the start", {Fwd10, Fwd10, Start}, 0},
+      {"to the end", {End}, t},
+      {"past the end", {Fwd10, End, Fwd10, Fwd1, Fwd}, t},
+      {"10 % back from the end", {End, Back10}, t - s10},
+      {"1 % back from the end, and forward", {End, Back1, Back1, Fwd}, t - 2 * s1 + 1},
+      {"forward behind the live step", {Fwd10, Fwd10, Back10, Fwd}, s10 + 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const Session r(Script{F5, "17\n"} + c.keys + Script{F5, "0\n"});
+    const Session r(Script{Pause, "17\n"} + c.keys + Script{Pause, "0\n"});
     const Session::Shown* last = r.last_paused();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->at.step, c.step);
@@ -258,23 +259,23 @@ TEST(Steps, WithPauseUsedThePictureIsTheInstantOneAndTheBeepComesOnceAfterTheLas
   // at once) the controls come while the figure is drawn.
   const struct {
     const char* why;
-    int f9;       // 0 instant, 1 vintage, 2 slow
-    Script keys;  // after the entry
+    int speed_key;  // presses of the speed key: 0 instant, 1 vintage, 2 slow
+    Script keys;    // after the entry
   } cases[] = {
-      {"paused from the menu, stepped, resumed", 0, {F8, F8, F4, F10, F6, F5}},
-      {"paused from the menu, jumped to the end and back", 0, {F8, F12, F2, F5}},
-      {"stepped forward to the last step", 0, Script{F10} + times(11, F8)},
-      {"paused while drawing slowly, stepped back, resumed", 2, {F5, F2, F4, F5}},
-      {"a step back while drawing slowly pauses there", 2, {F4, F4, F5}},
-      {"paused at vintage, a step past the live one, resumed", 1, {F5, F7, F5}},
-      {"paused at slow, the speed stepped to instant, resumed", 2, {F5, F9{}, F5}},
+      {"paused from the menu, stepped, resumed", 0, {Fwd10, Fwd10, Back, Start, Fwd, Pause}},
+      {"paused from the menu, jumped to the end and back", 0, {Fwd10, End, Back10, Pause}},
+      {"stepped forward to the last step", 0, Script{Start} + times(11, Fwd10)},
+      {"paused while drawing slowly, stepped back, resumed", 2, {Pause, Back10, Back, Pause}},
+      {"a step back while drawing slowly pauses there", 2, {Back, Back, Pause}},
+      {"paused at vintage, a step past the live one, resumed", 1, {Pause, Fwd1, Pause}},
+      {"paused at slow, the speed stepped to instant, resumed", 2, {Pause, Speed{}, Pause}},
   };
   const figures::Figure& koch = *figures::find(17);
   const Pixels picture = test::drawn_to(koch.draw, kSeed);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    Script keys = c.f9 == 0 ? Script{F5, "17"} : Script{"17"};
-    for (int i = 0; i < c.f9; ++i) keys.push_back(F9{});
+    Script keys = c.speed_key == 0 ? Script{Pause, "17"} : Script{"17"};
+    for (int i = 0; i < c.speed_key; ++i) keys.push_back(Speed{});
     Session r(keys + Script{"\n"} + c.keys + Script{" 0\n"});
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(r.at_beep.size(), 2u) << "the figure's beep and the one of entry 0";
@@ -287,7 +288,7 @@ TEST(Steps, WithPauseUsedThePictureIsTheInstantOneAndTheBeepComesOnceAfterTheLas
 TEST(Steps, KeysTypedWhilePausedStartTheNextEntryAfterTheBeep) {
   // "2" is typed while figure 17 is held; it waits in the queue through the rest of the
   // figure and the beep, and is the first key of the next entry.
-  Session r(Script{F5, "17\n", "2", F6, F6, F5, "\n0\n"});
+  Session r(Script{Pause, "17\n", "2", Fwd, Fwd, Pause, "\n0\n"});
   EXPECT_EQ(r.status, 0);
   ASSERT_EQ(r.at_beep.size(), 3u);
   EXPECT_EQ(r.at_beep[0], test::drawn_to(figures::find(17)->draw, kSeed));
@@ -296,18 +297,18 @@ TEST(Steps, KeysTypedWhilePausedStartTheNextEntryAfterTheBeep) {
 }
 
 TEST(Steps, AtTheMenuStepKeysDoNothingButPause) {
-  const Session r(Script{F6, F8, F2, F10, F12, "17\n", " 0\n"});
+  const Session r(Script{Fwd, Fwd10, Back10, Start, End, "17\n", " 0\n"});
   EXPECT_EQ(r.status, 0);
   for (const Session::Shown& s : r.shown) EXPECT_FALSE(s.at.stepped || s.at.paused);
   EXPECT_EQ(r.statuses, std::vector<std::string>{""}) << "nothing said";
   // Pause twice at the menu: the figure draws as always. Once: "paused" at the menu.
-  const Session twice(Script{F5, F5, "17\n", " 0\n"});
+  const Session twice(Script{Pause, Pause, "17\n", " 0\n"});
   EXPECT_EQ(twice.statuses, std::vector<std::string>({"", "paused", ""}));
   EXPECT_FALSE(twice.last_paused());
 }
 
 TEST(Steps, TheStatusFollowsTheStepsAndThePause) {
-  const Session r(Script{"17\n", F5, F4, F5, " ", F5, "0\n"}, pc::Speed::instant);
+  const Session r(Script{"17\n", Pause, Back, Pause, " ", Pause, "0\n"}, pc::Speed::instant);
   // At instant the figure is drawn at once: the controls come after it, while the gallery
   // waits for a key; pause holds across the menu and the next entry (0, no figure).
   EXPECT_EQ(r.statuses, std::vector<std::string>({"", "step 257 of 257 \u00b7 paused",
@@ -316,7 +317,7 @@ TEST(Steps, TheStatusFollowsTheStepsAndThePause) {
 }
 
 TEST(Steps, AWindowClosedWhilePausedEndsTheProgramWithItsStatus) {
-  Session r(Script{F5, "17\n", F8, F6, Close{7}, "0\n"});
+  Session r(Script{Pause, "17\n", Fwd10, Fwd, Close{7}, "0\n"});
   EXPECT_EQ(r.status, 7);
   EXPECT_FALSE(r.display.started()) << "graphics closed";
   EXPECT_TRUE(r.at_beep.empty()) << "the figure never ended";
@@ -326,7 +327,7 @@ TEST(Steps, AWindowClosedWhilePausedEndsTheProgramWithItsStatus) {
 
 TEST(Steps, WithNoInputLeftThePauseEnds) {
   // The script ends while the figure is held: nothing could resume it, so it is drawn on.
-  Session r(Script{F5, "17\n", F6});
+  Session r(Script{Pause, "17\n", Fwd});
   EXPECT_EQ(r.status, 0);
   ASSERT_GE(r.at_beep.size(), 1u);
   EXPECT_EQ(r.at_beep[0], test::drawn_to(figures::find(17)->draw, kSeed));
