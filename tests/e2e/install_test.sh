@@ -156,7 +156,7 @@ w|widgets
 --explain 17 ""|
 --seed 7 --palette grey k|koch 
 --seed ""|
---ste|--stages --steps 
+--st|--stages --steps 
 --stages ""|10 11 12 2 3 4 5 6 7 8 9 
 --steps 100 k|koch 
 --stages 4 koch ""|a.png b.SVG d.gif out 
