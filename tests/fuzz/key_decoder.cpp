@@ -1,6 +1,7 @@
 // The terminal's key decoder on any bytes: the keys it finds do not depend on how the bytes
 // are cut into reads, every Ctrl+C byte is one Ctrl+C (wherever it comes), a key with a
-// character carries a Latin-1 code, and no byte makes more than one key.
+// character carries a Latin-1 code, a function key is one of F1 to F12 and takes three bytes
+// at least, and no byte makes more than one key.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (one.pending() || many.pending()) broken("a flush left a sequence pending");
 
   if (whole.size() > size) broken("more keys than bytes");
+  const auto functions = std::count_if(
+      whole.begin(), whole.end(), [](const KeyEvent& e) { return e.kind == KeyKind::function; });
+  if (static_cast<std::size_t>(functions) * 3 > size)
+    broken("a function key of fewer than 3 bytes");
   const auto interrupts = std::count_if(
       whole.begin(), whole.end(), [](const KeyEvent& e) { return e.kind == KeyKind::interrupt; });
   if (interrupts != std::count(bytes.begin(), bytes.end(), '\x03'))
@@ -52,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const KeyEvent& e : whole) {
     if (e.kind == KeyKind::character && (e.ch < 0 || e.ch > 0xff))
       broken("a character outside Latin-1");
-    if (e.kind != KeyKind::character && e.ch != 0) broken("a key without a character has one");
+    if (e.kind == KeyKind::function && (e.ch < 1 || e.ch > 12)) broken("a function key beyond F12");
+    if (e.kind != KeyKind::character && e.kind != KeyKind::function && e.ch != 0)
+      broken("a key without a character has one");
   }
   return 0;
 }

@@ -20,6 +20,7 @@ namespace {
 using namespace display::term;
 
 KeyEvent ch(int c) { return {KeyKind::character, c}; }
+KeyEvent fn(int n) { return {KeyKind::function, n}; }
 const KeyEvent kNo{KeyKind::nochar, 0};
 
 std::vector<KeyEvent> decode(std::string_view bytes) {
@@ -44,8 +45,9 @@ TEST(TerminalKeys, DecodeAsTheKeyboardQueueWantsThem) {
       {"Tab", "\t", {ch('\t')}},
       {"arrow", "\x1b[A", {kNo}},
       {"arrow with Ctrl, then a digit", "\x1b[1;5C7", {kNo, ch('7')}},
-      {"function key F5", "\x1b[15~", {kNo}},
-      {"function key F1 (SS3)", "\x1bOP", {kNo}},
+      {"function key F5", "\x1b[15~", {fn(5)}},
+      {"function key F1 (SS3)", "\x1bOP", {fn(1)}},
+      {"Insert", "\x1b[2~", {kNo}},
       {"Alt+x", "\x1bx", {kNo}},
       {"Escape then an arrow", "\x1b\x1b[B", {kNo, kNo}},
       {"lone Escape", "\x1b", {kNo}},
@@ -71,6 +73,89 @@ TEST(TerminalKeys, DecodeAsTheKeyboardQueueWantsThem) {
       {"Ctrl+C in UTF-8", "\xe2\x82\x03", {kNo, {KeyKind::interrupt, 0}}},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+}
+
+// F1 to F12 as each terminal sends them: xterm, and tmux and GNU screen to the programs in them
+// (SS3 for F1..F4, the VT220's CSI n ~ from F5 on); kitty's legacy encoding (xterm's, with
+// CSI 13 ~ for a modified F3); rxvt and PuTTY (CSI 11~..14~); the Linux console (ESC [ [ A..E
+// for F1..F5).
+TEST(TerminalKeys, FunctionKeysOfEveryTerminal) {
+  const std::vector<KeyCase> cases = {
+      {"xterm, tmux, kitty F1..F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {fn(1), fn(2), fn(3), fn(4)}},
+      {"F5..F12",
+       "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+       {fn(5), fn(6), fn(7), fn(8), fn(9), fn(10), fn(11), fn(12)}},
+      {"rxvt, PuTTY F1..F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {fn(1), fn(2), fn(3), fn(4)}},
+      {"Linux console F1..F5",
+       "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+       {fn(1), fn(2), fn(3), fn(4), fn(5)}},
+      {"Linux console F1, then a digit", "\x1b[[A1", {fn(1), ch('1')}},
+      {"CSI F1..F4 without parameters", "\x1b[P\x1b[Q\x1b[R\x1b[S", {fn(1), fn(2), fn(3), fn(4)}},
+      // A modifier leaves the key what it is.
+      {"xterm Shift+F1, Ctrl+F4", "\x1b[1;2P\x1b[1;5S", {fn(1), fn(4)}},
+      {"Shift+F5, Ctrl+Alt+F12", "\x1b[15;2~\x1b[24;7~", {fn(5), fn(12)}},
+      {"kitty Shift+F3, old and new", "\x1b[1;2R\x1b[13;2~", {fn(3), fn(3)}},
+      {"a modifier with a sub-parameter", "\x1b[15;2:1~", {fn(5)}},
+      // Everything else stays one key without a character.
+      {"F13 and the numbers between", "\x1b[25~\x1b[16~\x1b[22~\x1b[10~", {kNo, kNo, kNo, kNo}},
+      {"F1's letter with another first parameter", "\x1b[2P\x1b[15P", {kNo, kNo}},
+      {"an intermediate byte", "\x1b[15$~\x1b[ P", {kNo, kNo}},
+      {"a marker after the first byte", "\x1b[1>P", {kNo}},
+      {"a parameter far too large", "\x1b[100000000000015~", {kNo}},
+      {"arrows, also with Ctrl and as SS3", "\x1b[1;5A\x1bOB\x1b[D", {kNo, kNo, kNo}},
+      {"ESC [ [ with no key letter", "\x1b[[F\x1b[[1", {kNo, kNo}},
+      {"ESC [ [ cut by a control key", "\x1b[[\t", {kNo, ch('\t')}},
+      {"ESC [ [ cut by Ctrl+C", "\x1b[[\x03", {kNo, {KeyKind::interrupt, 0}}},
+      {"a private reply with a key's numbers", "\x1b[?15~\x1b[>1;2P", {}},
+      {"SS3 of a keypad key", "\x1bOp\x1bOM", {kNo, kNo}},
+  };
+  for (const KeyCase& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+}
+
+TEST(TerminalKeys, FunctionKeysSplitAcrossReadsAreOneKey) {
+  for (const std::string bytes : {"\x1b[15;2~", "\x1b[[E", "\x1bOS", "\x1b[1;5Q"}) {
+    KeyDecoder d;
+    std::vector<KeyEvent> out;
+    for (const char c : bytes) {
+      EXPECT_TRUE(out.empty()) << bytes.substr(1);
+      d.feed(std::string_view(&c, 1), out);
+    }
+    EXPECT_FALSE(d.pending()) << bytes.substr(1);
+    ASSERT_EQ(out.size(), 1u) << bytes.substr(1);
+    EXPECT_EQ(out[0].kind, KeyKind::function) << bytes.substr(1);
+  }
+  // Cut short: ESC [ [ then a quiet moment is one key without a character.
+  KeyDecoder d;
+  std::vector<KeyEvent> out;
+  d.feed("\x1b[[", out);
+  EXPECT_TRUE(d.pending());
+  d.flush(out);
+  d.feed("E", out);
+  EXPECT_EQ(out, (std::vector<KeyEvent>{kNo, ch('E')}));
+}
+
+// The gallery's use of each function key: F9 the speed, the step controls on F2..F8, F10 and
+// F12, and F1 and F11 keys without a character.
+TEST(TerminalKeys, FunctionKeysAreTheSpeedAndTheStepControls) {
+  using pc::StepKey;
+  using Kind = FunctionUse::Kind;
+  const std::vector<std::pair<int, FunctionUse>> uses = {
+      {1, {}},
+      {2, {Kind::step, StepKey::back_10pct}},
+      {3, {Kind::step, StepKey::back_1pct}},
+      {4, {Kind::step, StepKey::back}},
+      {5, {Kind::step, StepKey::pause}},
+      {6, {Kind::step, StepKey::forward}},
+      {7, {Kind::step, StepKey::forward_1pct}},
+      {8, {Kind::step, StepKey::forward_10pct}},
+      {9, {Kind::speed}},
+      {10, {Kind::step, StepKey::start}},
+      {11, {}},
+      {12, {Kind::step, StepKey::end}},
+      {0, {}},
+      {13, {}},
+  };
+  for (const auto& [number, use] : uses) EXPECT_EQ(function_use(number), use) << "F" << number;
 }
 
 TEST(TerminalKeys, SequencesSplitAcrossReadsAreOneKey) {

@@ -1,12 +1,65 @@
 #include "display/terminal/keys.h"
 
+#include <algorithm>
+
 namespace display::term {
 namespace {
 
 // A string sequence longer than this is no reply of ours: decoding starts over.
 constexpr int kMaxString = 4096;
+// A CSI parameter beyond this names no key; larger values stay at it.
+constexpr int kMaxParam = 1000;
+
+// The function key that F1..F4's final byte P..S names, 0 for any other byte.
+int f1_to_f4(unsigned final_byte) {
+  return final_byte >= 'P' && final_byte <= 'S' ? static_cast<int>(final_byte - 'P') + 1 : 0;
+}
+
+// The key a complete CSI sequence of parameters only names: a function key, or none.
+KeyEvent csi_key(int first_param, unsigned final_byte) {
+  int number = 0;
+  if (final_byte == '~') {
+    // The VT220's numbers, with gaps where its keyboard had them.
+    constexpr int kTilde[][2] = {{11, 1}, {12, 2}, {13, 3}, {14, 4},  {15, 5},  {17, 6},
+                                 {18, 7}, {19, 8}, {20, 9}, {21, 10}, {23, 11}, {24, 12}};
+    for (const auto& [param, key] : kTilde)
+      if (param == first_param) number = key;
+  } else if (first_param == -1 || first_param == 1) {
+    number = f1_to_f4(final_byte);
+  }
+  return number ? KeyEvent{KeyKind::function, number} : KeyEvent{KeyKind::nochar, 0};
+}
 
 }  // namespace
+
+FunctionUse function_use(int number) {
+  using pc::StepKey;
+  using Kind = FunctionUse::Kind;
+  switch (number) {
+    case 2:
+      return {Kind::step, StepKey::back_10pct};
+    case 3:
+      return {Kind::step, StepKey::back_1pct};
+    case 4:
+      return {Kind::step, StepKey::back};
+    case 5:
+      return {Kind::step, StepKey::pause};
+    case 6:
+      return {Kind::step, StepKey::forward};
+    case 7:
+      return {Kind::step, StepKey::forward_1pct};
+    case 8:
+      return {Kind::step, StepKey::forward_10pct};
+    case 9:
+      return {Kind::speed};
+    case 10:
+      return {Kind::step, StepKey::start};
+    case 12:
+      return {Kind::step, StepKey::end};
+    default:
+      return {};
+  }
+}
 
 void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& out) {
   for (char c : bytes) step(static_cast<unsigned char>(c), out);
@@ -28,6 +81,9 @@ void KeyDecoder::step(unsigned b, std::vector<KeyEvent>& out) {
         state_ = State::csi;
         reply_ = false;
         first_ = true;
+        plain_ = true;
+        past_first_ = false;
+        first_param_ = -1;
       } else if (b == 'O') {
         state_ = State::ss3;
       } else if (b == 'P' || b == ']' || b == '_' || b == '^' || b == 'X') {
@@ -45,18 +101,47 @@ void KeyDecoder::step(unsigned b, std::vector<KeyEvent>& out) {
       if (b >= 0x30 && b <= 0x3f) {
         // Parameters; a private marker first (? > < =) means a reply.
         if (first_ && (b == '?' || b == '>' || b == '<' || b == '=')) reply_ = true;
+        if (b >= '0' && b <= '9') {
+          if (!past_first_)
+            first_param_ =
+                std::min(std::max(first_param_, 0) * 10 + static_cast<int>(b - '0'), kMaxParam);
+        } else if (b == ';' || b == ':') {
+          past_first_ = true;  // a modifier, or a sub-parameter: the key stays what it is
+        } else {
+          plain_ = false;
+        }
         first_ = false;
       } else if (b >= 0x20 && b <= 0x2f) {
         first_ = false;  // intermediates
+        plain_ = false;
+      } else if (first_ && b == '[') {
+        state_ = State::linux_fn;  // the Linux console's F1..F5: ESC [ [ A..E
       } else {
         state_ = State::ground;
         const bool final_byte = b >= 0x40 && b <= 0x7e;
-        if (!final_byte || !(reply_ || b == 't')) out.push_back({KeyKind::nochar, 0});
-        if (!final_byte) ground(b, out);  // a broken sequence: the byte counts on its own
+        if (!final_byte) {
+          out.push_back({KeyKind::nochar, 0});
+          ground(b, out);  // a broken sequence: the byte counts on its own
+        } else if (!reply_ && b != 't') {
+          out.push_back(plain_ ? csi_key(first_param_, b) : KeyEvent{KeyKind::nochar, 0});
+        }
+      }
+      return;
+    case State::linux_fn:
+      state_ = State::ground;
+      if (b >= 'A' && b <= 'E') {
+        out.push_back({KeyKind::function, static_cast<int>(b - 'A') + 1});
+      } else {
+        out.push_back({KeyKind::nochar, 0});
+        if (b < 0x20 || b == 0x7f) ground(b, out);
       }
       return;
     case State::ss3:
       state_ = State::ground;
+      if (const int number = f1_to_f4(b)) {
+        out.push_back({KeyKind::function, number});
+        return;
+      }
       out.push_back({KeyKind::nochar, 0});
       if (b < 0x20 || b == 0x7f) ground(b, out);
       return;

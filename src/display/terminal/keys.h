@@ -7,7 +7,17 @@
 //   sequences are keys without a character.
 // - Enter (CR or LF) is '\n', Backspace (DEL or BS) is '\b', Tab is '\t'. Ctrl+C, Ctrl+D and
 //   Ctrl+Z are events of their own; every other control key has no character.
-// - An escape sequence (CSI, SS3, Alt+key) is one key without a character, whatever its
+// - The function keys F1 to F12 are keys of their own, as xterm, kitty (its legacy encoding),
+//   tmux, GNU screen, rxvt and the Linux console send them:
+//     F1..F4   SS3 P..S, CSI P..S (CSI 1 ; modifier P..S), CSI 11~..14~ (CSI 13~ is kitty's
+//              F3), and on the Linux console ESC [ [ A..D
+//     F5       CSI 15~, on the Linux console also ESC [ [ E
+//     F6..F10  CSI 17~, 18~, 19~, 20~, 21~
+//     F11, F12 CSI 23~, 24~
+//   A modifier (CSI 15 ; 2 ~ for Shift+F5, CSI 1 ; 5 P for Ctrl+F1) leaves the key what it is,
+//   as the window takes its function keys whatever modifier is held. The Linux console sends
+//   Shift+F1 and Shift+F2 as F11 and F12: they are those keys here.
+// - Any other escape sequence (CSI, SS3, Alt+key) is one key without a character, whatever its
 //   length. The terminal's replies to queries (CSI with a private marker such as "ESC [ ? 62 ;
 //   4 c", window reports ending in 't', and DCS, OSC, APC, PM and SOS strings) are dropped, so
 //   a reply that arrives late never becomes a key.
@@ -19,11 +29,14 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/step.h"
+
 namespace display::term {
 
 enum class KeyKind : std::uint8_t {
   character,     // ch holds the Latin-1 code, '\n' for Enter, '\b' for Backspace
-  nochar,        // a key without a character: an arrow, a function key, Alt+key, Ctrl+A
+  nochar,        // a key without a character: an arrow, Insert, Alt+key, Ctrl+A
+  function,      // a function key: ch holds its number, 1 for F1 to 12 for F12
   interrupt,     // Ctrl+C
   end_of_input,  // Ctrl+D
   suspend,       // Ctrl+Z
@@ -34,6 +47,22 @@ struct KeyEvent {
   int ch = 0;
   bool operator==(const KeyEvent&) const = default;
 };
+
+// What the gallery makes of a function key:
+//   F2  10 % of the steps back    F3  1 % back    F4  one step back    F5  pause and resume
+//   F6  one step forward    F7  1 % forward    F8  10 % forward    F10  to the start
+//   F12  to the end    (the step controls, Keyboard::push_step)
+//   F9  the drawing speed (Keyboard::step_speed)
+// F1 (kept for a help), F11 and any other number are keys without a character.
+struct FunctionUse {
+  enum class Kind : std::uint8_t { key, speed, step };
+  Kind kind = Kind::key;
+  pc::StepKey step = pc::StepKey::pause;  // the control, for Kind::step
+  bool operator==(const FunctionUse&) const = default;
+};
+
+// The use of function key `number` (1 for F1).
+FunctionUse function_use(int number);
 
 class KeyDecoder {
  public:
@@ -47,7 +76,7 @@ class KeyDecoder {
   void flush(std::vector<KeyEvent>& out);
 
  private:
-  enum class State : std::uint8_t { ground, esc, csi, ss3, string, string_esc, utf8 };
+  enum class State : std::uint8_t { ground, esc, csi, linux_fn, ss3, string, string_esc, utf8 };
 
   void step(unsigned b, std::vector<KeyEvent>& out);
   // No reply holds a Ctrl+C: one typed while a string comes in ends the string and counts.
@@ -57,6 +86,9 @@ class KeyDecoder {
 
   State state_ = State::ground;
   bool reply_ = false, first_ = false;  // CSI: a private marker seen; no byte yet
+  bool plain_ = true;                   // CSI: digits and separators only (a key can be named)
+  bool past_first_ = false;             // CSI: the first parameter has ended
+  int first_param_ = -1;                // CSI: the first parameter's value, -1 when empty
   int length_ = 0;                      // bytes of the current string sequence
   int width_ = 0, need_ = 0;            // UTF-8: sequence length, continuation bytes to come
   unsigned lo_ = 0x80, hi_ = 0xbf;      // UTF-8: range of the second byte

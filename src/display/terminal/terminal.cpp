@@ -15,6 +15,9 @@
 // that the gallery closes graphics as usual and stop() raises the signal again; while a figure
 // is drawing by restoring the terminal and raising it at once. SIGWINCH refits the picture;
 // SIGTSTP suspends with the terminal given back meanwhile, and SIGCONT redraws.
+//
+// The function keys that are the gallery's controls (F9 the drawing speed, F2 to F8, F10 and
+// F12 the steps through a figure: keys.h) go to the keyboard apart from its queue.
 #include "display/terminal/terminal.h"
 
 #include <fcntl.h>
@@ -433,6 +436,18 @@ bool Terminal::deliver(pc::Keyboard& kb) {
         kb.push(pc::kNoChar);
         any = true;
         break;
+      case KeyKind::function: {
+        const FunctionUse use = function_use(e.ch);
+        if (use.kind == FunctionUse::Kind::speed) {
+          kb.step_speed();
+        } else if (use.kind == FunctionUse::Kind::step) {
+          kb.push_step(use.step);
+        } else {
+          kb.push(pc::kNoChar);
+        }
+        any = true;  // the wait ends, and the machine takes the control at once
+        break;
+      }
       case KeyKind::interrupt:
         end_by(SIGINT, true);
         any = true;
