@@ -18,6 +18,7 @@
 #include "display/terminal/layout.h"
 #include "display/terminal/pixels.h"
 #include "display/terminal/render.h"
+#include "display/terminal/status.h"
 #include "display/terminal/symbols.h"
 #include "drawing/grafica.h"
 #include "figures/figures.h"
@@ -816,3 +817,188 @@ TEST(TerminalRenderer, ImagesWhereTheScreenFitsAtOneToOneElseSymbols) {
 }
 
 }  // namespace
+
+namespace status {
+
+pc::Stepping stepping(bool figure, bool paused, bool stepped, std::uint64_t step,
+                      std::uint64_t total) {
+  pc::Stepping s;
+  s.figure = figure;
+  s.paused = paused;
+  s.stepped = stepped;
+  s.step = step;
+  s.total = total;
+  return s;
+}
+
+// What the terminal says: the stepping as pc::step_status words it, the speed once its key was
+// pressed; nothing before a control is used.
+TEST(TerminalStatus, TheSteppingAndOnceItsKeyWasPressedTheSpeed) {
+  struct Case {
+    pc::Stepping s;
+    pc::Speed speed;
+    bool name_speed;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {{}, pc::Speed::slow, false, ""},
+      {stepping(true, false, false, 10, 0), pc::Speed::slow, false, ""},
+      {stepping(true, true, true, 1234, 4096), pc::Speed::slow, false,
+       "step 1,234 of 4,096 \u00b7 paused"},
+      {stepping(true, false, true, 7, 12), pc::Speed::instant, false, "step 7 of 12"},
+      {stepping(false, true, false, 0, 0), pc::Speed::vintage, false, "paused"},
+      {{}, pc::Speed::vintage, true, "vintage"},
+      {stepping(true, true, true, 0, 257), pc::Speed::slow, true,
+       "step 0 of 257 \u00b7 paused \u00b7 slow"},
+      {stepping(true, false, false, 3, 0), pc::Speed::instant, true, "instant"},
+  };
+  for (const Case& c : cases) {
+    pc::Frame f;
+    f.stepping = c.s;
+    f.speed = c.speed;
+    EXPECT_EQ(status_text(f, c.name_speed), c.text) << c.text;
+  }
+}
+
+// The row's cells: the text from its column on in the given colours, cut at the edge; in an
+// ASCII terminal the middle dot is a hyphen.
+TEST(TerminalStatus, TheRowHoldsTheTextCutAtTheEdge) {
+  TermGrid g;
+  g.cols = 12;
+  g.rows = 3;
+  g.cells.assign(36, {' ', 5, 6});
+  put_status(g, "ab \u00b7 cdefghijk", 2, 2, 15, 0, true);
+  put_status(g, "x\u00b7y", 9, 0, 15, 0, false);
+  put_status(g, "", 0, 1, 15, 0, true);
+  put_status(g, "zz", 0, 3, 15, 0, true);  // no such row
+  auto row = [&](int y) {
+    std::string s;
+    for (int x = 0; x < g.cols; ++x) append_utf8(s, g.at(x, y).ch);
+    return s;
+  };
+  EXPECT_EQ(row(0), "         x-y");
+  EXPECT_EQ(row(1), std::string(12, ' '));
+  EXPECT_EQ(row(2), "  ab \u00b7 cdefg");
+  EXPECT_EQ(g.at(1, 2), (TermCell{' ', 5, 6})) << "left of the text: as it was";
+  EXPECT_EQ(g.at(2, 2), (TermCell{'a', 15, 0}));
+  EXPECT_EQ(g.at(4, 2), (TermCell{' ', 0, 0})) << "a blank of the text in paper";
+  EXPECT_EQ(g.at(5, 2), (TermCell{0xb7, 15, 0}));
+}
+
+// The title: pushed before the first status, set for each new one, given back when there is
+// nothing more to say; nothing for an unchanged one.
+TEST(TerminalStatus, TheTitleIsPushedSetAndGivenBack) {
+  struct Case {
+    std::string want, shown;
+    bool utf8;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"paused", "", true, "\x1b[22;2t\x1b]2;vortaniq - paused\x1b\\"},
+      {"step 2 of 9 \u00b7 paused", "paused", true,
+       "\x1b]2;vortaniq - step 2 of 9 \u00b7 paused\x1b\\"},
+      {"step 2 of 9 \u00b7 paused", "paused", false,
+       "\x1b]2;vortaniq - step 2 of 9 - paused\x1b\\"},
+      {"", "step 2 of 9", true, "\x1b]2;vortaniq\x1b\\\x1b[23;2t"},
+      {"slow", "slow", true, ""},
+      {"", "", true, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(title_bytes(c.want, c.shown, c.utf8), c.bytes) << c.want << " after " << c.shown;
+  EXPECT_EQ(std::string(kTitleRestore), title_bytes("", "paused", true));
+}
+
+// The renderer's bytes with a status: in the last row where the symbols leave it free (only
+// the cells that change once it is there), else in the title; in the image's free bottom row
+// without sending the image again. With no status the bytes are those of a renderer that never
+// had one.
+TEST(TerminalRenderer, TheStatusGoesBelowThePictureOrInTheTitle) {
+  Gallery g;
+  const pc::Frame koch = g.figure(17);
+  const std::string sync_on = "\x1b[?2026h", sync_off = "\x1b[?2026l";
+  auto bytes = [](Renderer& r, const pc::Frame& f, std::string_view status) {
+    std::string out;
+    r.frame(f, out, status);
+    return out;
+  };
+  {
+    // 100 x 40 cells: the picture takes 38 rows from row 2, the last row is free.
+    const Caps caps = caps_of(ColorMode::truecolor);
+    Renderer plain(caps), with(caps);
+    plain.resize(100, 40, 8, 16);
+    with.resize(100, 40, 8, 16);
+    const std::string none = bytes(plain, koch, "");
+    EXPECT_EQ(bytes(with, koch, ""), none);
+    const std::string first = bytes(with, koch, "step 1 of 3 \u00b7 paused");
+    EXPECT_NE(first.find("\x1b[40;1H\x1b[38;2;194;194;194;48;2;0;0;0mstep"), std::string::npos)
+        << "the status at the start of the last row, in the text's colours";
+    EXPECT_EQ(first.find("\x1b]"), std::string::npos) << "no title";
+    EXPECT_EQ(bytes(with, koch, "step 1 of 3 \u00b7 paused"), "");
+    EXPECT_EQ(bytes(with, koch, "step 2 of 3 \u00b7 paused"),
+              sync_on + "\x1b[?25l\x1b[40;6H\x1b[38;2;194;194;194;48;2;0;0;0m2" + sync_off);
+    const std::string cleared = bytes(with, koch, "");
+    EXPECT_NE(cleared.find("\x1b[40;1H"), std::string::npos);
+    EXPECT_EQ(cleared.find("step"), std::string::npos);
+    EXPECT_EQ(bytes(with, koch, ""), "");
+    EXPECT_FALSE(with.holds_title());
+  }
+  {
+    // 80 x 24: the picture takes every row, so the status goes in the title.
+    const Caps caps = caps_of(ColorMode::indexed16);
+    Renderer plain(caps), with(caps);
+    plain.resize(80, 24, 8, 16);
+    with.resize(80, 24, 8, 16);
+    const std::string none = bytes(plain, koch, "");
+    EXPECT_EQ(bytes(with, koch, "paused"),
+              sync_on + "\x1b[22;2t\x1b]2;vortaniq - paused\x1b\\" + none.substr(sync_on.size()));
+    EXPECT_TRUE(with.holds_title());
+    EXPECT_EQ(bytes(with, koch, "paused"), "");
+    EXPECT_EQ(bytes(with, koch, "step 3 of 8"),
+              sync_on + "\x1b]2;vortaniq - step 3 of 8\x1b\\" + sync_off);
+    EXPECT_EQ(bytes(with, koch, ""), sync_on + kTitleRestore + sync_off);
+    EXPECT_FALSE(with.holds_title());
+    // Given back by the terminal meanwhile (a suspension): pushed anew.
+    bytes(with, koch, "paused");
+    with.title_restored();
+    EXPECT_FALSE(with.holds_title());
+    EXPECT_NE(bytes(with, koch, "step 1 of 8").find("\x1b[22;2t"), std::string::npos);
+    // Made larger, the terminal has a free row: the title is given back, the row says it.
+    with.resize(100, 40, 8, 16);
+    const std::string larger = bytes(with, koch, "step 1 of 8");
+    EXPECT_NE(larger.find(kTitleRestore), std::string::npos);
+    EXPECT_NE(larger.find("step 1 of 8"), std::string::npos);
+    EXPECT_FALSE(with.holds_title());
+  }
+  {
+    // An ASCII terminal: a hyphen for the middle dot.
+    Caps caps = caps_of(ColorMode::indexed16, SymbolSet::ascii);
+    caps.utf8 = false;
+    Renderer r(caps);
+    r.resize(100, 40, 8, 16);
+    EXPECT_NE(bytes(r, koch, "step 1 of 3 \u00b7 paused").find("step 1 of 3 - paused"),
+              std::string::npos);
+  }
+  for (const PixelMode mode : {PixelMode::sixel, PixelMode::kitty}) {
+    // 100 x 40 cells of 8 x 16: the image at 1x from row 4 to 33, the bottom row free.
+    Caps caps;
+    caps.pixels = mode;
+    Renderer plain(caps), with(caps);
+    plain.resize(100, 40, 8, 16);
+    with.resize(100, 40, 8, 16);
+    const std::string none = bytes(plain, koch, "");
+    ASSERT_TRUE(plain.showing_pixels());
+    EXPECT_EQ(bytes(with, koch, ""), none);
+    const std::string image_start = mode == PixelMode::sixel ? "\x1bP" : "\x1b_G";
+    const std::string status = bytes(with, koch, "step 1 of 3 \u00b7 paused");
+    EXPECT_NE(status.find("\x1b[40;11H\x1b[39;49mstep"), std::string::npos)
+        << "below the image's left edge, in the terminal's colours";
+    EXPECT_EQ(status.find(image_start), std::string::npos) << "the image is not sent again";
+    const std::string next = bytes(with, koch, "step 2 of 3 \u00b7 paused");
+    EXPECT_NE(next.find("\x1b[40;16H\x1b[39;49m2"), std::string::npos);
+    EXPECT_LT(next.size(), 40u);
+    EXPECT_EQ(next.find("\x1b]"), std::string::npos) << "no title";
+    EXPECT_FALSE(with.holds_title());
+  }
+}
+
+}  // namespace status

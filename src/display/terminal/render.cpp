@@ -4,11 +4,19 @@
 
 #include "display/terminal/layout.h"
 #include "display/terminal/pixels.h"
+#include "display/terminal/status.h"
 #include "display/terminal/symbols.h"
 
 namespace display::term {
 namespace {
 constexpr int kMaxCols = 2000, kMaxRows = 1000;
+
+// Whether the grids have the same size and the same cells in their first `rows` rows.
+bool same_rows(const TermGrid& a, const TermGrid& b, int rows) {
+  if (a.cols != b.cols || a.rows != b.rows || a.cells.size() != b.cells.size()) return false;
+  const auto end = static_cast<std::ptrdiff_t>(rows) * a.cols;
+  return std::equal(a.cells.begin(), a.cells.begin() + end, b.cells.begin());
+}
 }  // namespace
 
 struct Renderer::Impl {
@@ -21,13 +29,21 @@ struct Renderer::Impl {
   IndexImage image;  // the image shown; w = 0: none
   unsigned kitty_id = 0;
   bool pixels = false;
+  std::string title;  // the status the terminal's title shows; empty: its own title
+
+  // The title's bytes for the status it is to show.
+  std::string retitle(std::string_view want) {
+    std::string out = title_bytes(want, title, caps.utf8);
+    title = want;
+    return out;
+  }
 
   void forget() {
     shown = TermGrid{};
     image = IndexImage{};
   }
 
-  void frame(const pc::Frame& f, std::string& out) {
+  void frame(const pc::Frame& f, std::string_view status, std::string& out) {
     // A cell of unknown size is taken as small, so that the image rather stays smaller than
     // the terminal than spills over.
     const int cw = cell_w > 0 ? cell_w : 8, ch = cell_h > 0 ? cell_h : 16;
@@ -50,23 +66,35 @@ struct Renderer::Impl {
       }
       const double aspect = cell_w > 0 && cell_h > 0 ? static_cast<double>(cell_w) / cell_h : 0.5;
       TermGrid grid = compose_symbols(f, term_cols, term_rows, aspect, caps);
+      // The status in the last row, in the text's colours, where the picture leaves it free.
+      const SymbolLayout l = fit_symbols(term_cols, term_rows, aspect);
+      const bool row_free = l.top + l.rows < term_rows;
+      if (row_free)
+        put_status(grid, status, l.left, term_rows - 1,
+                   ink_of(f.colors[pc::kTextColor], caps.colors),
+                   ink_of(f.colors[pc::kPaperColor], caps.colors), caps.utf8);
+      out += retitle(row_free ? std::string_view{} : status);
       out += grid_bytes(grid, shown, caps.colors);
       shown = std::move(grid);
       return;
     }
-    // The terminal blank in its own colours, the image on top: the picture has its black.
+    // The terminal blank in its own colours, the image on top: the picture has its black. The
+    // status goes in the bottom row, which the image leaves free, in the terminal's colours.
     TermGrid grid;
     grid.cols = term_cols;
     grid.rows = term_rows;
     grid.cells.assign(static_cast<std::size_t>(term_cols) * term_rows,
                       {' ', kDefaultInk, kDefaultInk});
-    const bool fresh =
-        grid.cols != shown.cols || grid.rows != shown.rows || grid.cells != shown.cells;
-    if (fresh) {
+    put_status(grid, status, pl.left, term_rows - 1, kDefaultInk, kDefaultInk, caps.utf8);
+    out += retitle({});
+    // Cells written under the image (a first frame) call for the image anew; the status row
+    // alone does not.
+    const bool fresh = !same_rows(grid, shown, term_rows - 1);
+    if (fresh || grid.cells != shown.cells) {
       out += grid_bytes(grid, shown, caps.colors);
       shown = std::move(grid);
-      image = IndexImage{};  // written over
     }
+    if (fresh) image = IndexImage{};  // written over
     IndexImage now = pixel_image(f, pl);
     if (sixel) {
       out += sixel_update(now, image, pl, cw, ch);
@@ -100,9 +128,13 @@ void Renderer::invalidate() { impl_->forget(); }
 
 bool Renderer::showing_pixels() const { return impl_->pixels; }
 
-void Renderer::frame(const pc::Frame& f, std::string& out) {
+bool Renderer::holds_title() const { return !impl_->title.empty(); }
+
+void Renderer::title_restored() { impl_->title.clear(); }
+
+void Renderer::frame(const pc::Frame& f, std::string& out, std::string_view status) {
   std::string body;
-  impl_->frame(f, body);
+  impl_->frame(f, status, body);
   if (body.empty()) return;
   // kitty draws an image (or an edit of one) only once it has all of it, so a frame of kitty
   // images needs no synchronized output; and kitty 0.26 loses a long image command when the

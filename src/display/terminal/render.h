@@ -7,9 +7,13 @@
 // mode needs room for the screen at 1x at least (in the terminal, and within the largest
 // graphic the terminal draws); with less the terminal gets symbols, with real text that stays
 // readable, until it is made larger.
+//
+// A status (status.h) goes in the terminal's last row when the picture leaves it free, else
+// in the terminal's title; an empty one changes nothing of what is written.
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "display/terminal/caps.h"
 #include "pc/frame.h"
@@ -28,13 +32,19 @@ class Renderer {
   void resize(int cols, int rows, int cell_w, int cell_h);
   // The largest sixel graphic the terminal draws, in pixels (0: no limit known).
   void limit_graphics(int w, int h);
-  // Appends to out what turns the terminal's contents into this screen, cursor included;
-  // nothing when the terminal shows it already.
-  void frame(const pc::Frame& f, std::string& out);
+  // Appends to out what turns the terminal's contents into this screen, cursor included, with
+  // the status (UTF-8, status_text) below it or in the title; nothing when the terminal shows
+  // it already.
+  void frame(const pc::Frame& f, std::string& out, std::string_view status = {});
   // The terminal's contents are lost (after a suspension): the next frame draws it whole.
   void invalidate();
   // Whether the last frame went out as an image (sixel or kitty) rather than symbols.
   bool showing_pixels() const;
+  // Whether the terminal's title shows a status: kTitleRestore (status.h) gives it back.
+  bool holds_title() const;
+  // The terminal's title was given back (kTitleRestore written): a later status in the title
+  // starts afresh.
+  void title_restored();
 
  private:
   struct Impl;

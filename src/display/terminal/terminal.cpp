@@ -17,7 +17,9 @@
 // SIGTSTP suspends with the terminal given back meanwhile, and SIGCONT redraws.
 //
 // The function keys that are the gallery's controls (F9 the drawing speed, F2 to F8, F10 and
-// F12 the steps through a figure: keys.h) go to the keyboard apart from its queue.
+// F12 the steps through a figure: keys.h) go to the keyboard apart from its queue; the status
+// that says where the stepping is (status.h) goes below the picture or in the title, which is
+// given back on every way out as well.
 #include "display/terminal/terminal.h"
 
 #include <fcntl.h>
@@ -42,6 +44,7 @@
 #include "display/terminal/caps.h"
 #include "display/terminal/keys.h"
 #include "display/terminal/render.h"
+#include "display/terminal/status.h"
 
 extern char** environ;
 
@@ -65,6 +68,7 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 struct SignalShared {
   std::atomic<bool> modes{false};    // the terminal is in our modes: restore_now() undoes them
   std::atomic<bool> waiting{false};  // inside wait(): an ending signal is handled there
+  std::atomic<bool> titled{false};   // the title shows a status: restore_now() gives it back
   int pipe_r = -1, pipe_w = -1;      // the self-pipe that wakes wait()
   termios saved{};                   // the terminal's modes before start()
   char restore[128] = {};            // what gives the screen back
@@ -79,7 +83,8 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // that a write cut short.
 void restore_now() {
   if (!g.modes.exchange(false)) return;
-  [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, g.restore, g.restore_len);
+  [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, g.restore, g.restore_len);
+  if (g.titled.exchange(false)) n = write(STDOUT_FILENO, kTitleRestore, sizeof kTitleRestore - 1);
   tcsetattr(STDIN_FILENO, TCSANOW, &g.saved);
 }
 
@@ -217,6 +222,7 @@ class Terminal final : public pc::Display {
   KeyDecoder decoder_;
   std::vector<KeyEvent> events_;  // decoded, not yet in the keyboard queue
   int entry_ = 0;                 // characters typed since the last Enter, for Ctrl+D
+  bool speed_named_ = false;      // the speed key was pressed: the status names the speed
   int tone_ = 0;
   // The frame last presented, the one copy of it the terminal keeps: a resize or a resumption
   // redraws it.
@@ -259,6 +265,7 @@ bool Terminal::start() {
   end_signal_ = 0;
   to_group_ = false;
   entry_ = 0;
+  speed_named_ = false;
   tone_ = 0;
   last_.reset();
   return true;
@@ -349,7 +356,10 @@ void Terminal::present(const pc::Frame& f) {
 void Terminal::draw() {
   if (!last_ || broken_) return;
   std::string out;
-  renderer_->frame(*last_, out);
+  renderer_->frame(*last_, out, status_text(*last_, speed_named_));
+  // Known before the bytes go out, so that an end meanwhile gives back a title pushed (and
+  // never pops one it did not push).
+  g.titled = renderer_->holds_title();
   write_all(out);
 }
 
@@ -440,6 +450,7 @@ bool Terminal::deliver(pc::Keyboard& kb) {
         const FunctionUse use = function_use(e.ch);
         if (use.kind == FunctionUse::Kind::speed) {
           kb.step_speed();
+          speed_named_ = true;
         } else if (use.kind == FunctionUse::Kind::step) {
           kb.push_step(use.step);
         } else {
@@ -483,6 +494,8 @@ void Terminal::handle_signals() {
     }
   if (ending) end_by(ending, false);
   if (resumed) {
+    // The suspension gave the title back (restore_now): a status starts it afresh.
+    if (!g.titled) renderer_->title_restored();
     enter_modes();
     broken_ = false;
   }
