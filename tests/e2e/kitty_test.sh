@@ -5,8 +5,8 @@
 # use, so that the picture can be found in a screenshot. A typed digit costs under 4 KB and
 # the edit for a whole figure under 64 KB; "26" Enter gives the orbits of Mira's system
 # exactly as the headless display draws them, at 2x in a window of room for it; an arrow key
-# brings the menu back, and entry 0 ends the gallery with status 0. Everything it writes is logged
-# (script).
+# brings the menu back, F5 (pause) writes "paused" below the picture without sending it again,
+# and entry 0 ends the gallery with status 0. Everything it writes is logged (script).
 # Usage: kitty_test.sh BUILD_DIR
 set -euo pipefail
 
@@ -82,6 +82,27 @@ ok "26 Enter: the picture at 2x, $figure bytes"
 xdt key Right
 "$check" match "$wid" menu --find "$bg" --scale 2 >/dev/null ||
   fail "no menu after the arrow key"
+
+# F5 (CSI 15~ in kitty's legacy encoding) pauses: the row below the picture says so, and the
+# picture is not sent again for it. F5 again: the row is blank, and the picture as it was.
+settle
+before=$(size)
+xdt key F5
+for _ in $(seq 50); do
+  tail -c +$((before + 1)) "$tmp/log" | grep -aq paused && break
+  sleep 0.1
+done
+settle
+status=$(($(size) - before))
+tail -c "$status" "$tmp/log" | grep -aq $'\e\[[0-9]*;[0-9]*H\e\[39;49mpaused' ||
+  fail "F5 did not write 'paused' below the picture"
+! tail -c "$status" "$tmp/log" | grep -aq $'\e_G' || fail "the status sent the picture again"
+before=$(size)
+xdt key F5
+settle
+! tail -c +$((before + 1)) "$tmp/log" | grep -aq $'\e_G' || fail "the resumption sent the picture again"
+"$check" match "$wid" menu --find "$bg" --scale 2 >/dev/null || fail "no menu after F5 twice"
+ok "F5: 'paused' below the picture in $status bytes; F5 again: the row blank, the picture as it was"
 finish
 ok "0 Enter: the gallery ended with status 0"
 echo "PASS: kitty"

@@ -5,7 +5,9 @@
 # system exactly as the headless display (and the export) draws them, at 1x in a window of
 # room for 1x and for 2x but xterm's default largest graphic (1000 x 1000), and at 2x once that
 # limit is raised. Everything the gallery writes is logged (script): a typed digit costs under
-# 2 KB and redraws only the prompt's row of cells.
+# 2 KB and redraws only the prompt's row of cells. The step keys as xterm sends them (F4 and F3
+# as SS3 S and R, F5 and F6 as CSI 15~ and 17~) step through the Koch curve drawn slowly, in
+# symbols on 80 x 24, where the status goes in the window's title, given back afterwards.
 # Usage: xterm_test.sh BUILD_DIR
 set -euo pipefail
 
@@ -34,17 +36,18 @@ start_x 1600x1200 || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 bg=123456
 
 term=0 wid=0
-# launch COLS ROWS [RESOURCE...]: the gallery in an xterm of that size, its output logged.
-launch() {
-  local cols=$1 rows=$2
-  shift 2
+# open_xterm ID COLS ROWS OPTIONS [RESOURCE...]: the gallery with OPTIONS in an xterm of that
+# terminal id and size, its output logged.
+open_xterm() {
+  local id=$1 cols=$2 rows=$3 options=$4
+  shift 4
   local xrm=()
   for r in "$@"; do xrm+=(-xrm "$r"); done
   rm -f "$tmp/log" "$tmp/status"
-  xterm -ti vt340 -T vortaniq-xterm -bg "#$bg" -fg white -fn fixed -geometry "${cols}x$rows" \
+  xterm -ti "$id" -T vortaniq-xterm -bg "#$bg" -fg white -fn fixed -geometry "${cols}x$rows" \
     "${xrm[@]}" \
     -e env -u DISPLAY LANG=C.UTF-8 LC_ALL=C.UTF-8 COLORTERM= TERM=xterm \
-    script -q -f -e -c "'$prog'; echo \$? >'$tmp/status'" "$tmp/log" 2>"$tmp/xterm.err" &
+    script -q -f -e -c "'$prog' $options; echo \$? >'$tmp/status'" "$tmp/log" 2>"$tmp/xterm.err" &
   term=$!
   pids+=("$term")
   wid=
@@ -55,6 +58,12 @@ launch() {
   done
   [[ -n $wid ]] || fail "no xterm window; xterm said: $(cat "$tmp/xterm.err")"
   xdt windowfocus --sync "$wid" || true
+}
+# launch COLS ROWS [RESOURCE...]: the gallery in an xterm as a VT340 of that size.
+launch() {
+  local cols=$1 rows=$2
+  shift 2
+  open_xterm vt340 "$cols" "$rows" "" "$@"
   # The menu is drawn as one image at the start; wait until it is all written.
   "$check" match "$wid" menu --find "$bg" --dump "$tmp/last.ppm" >/dev/null ||
     fail "the menu is not shown as a picture ($cols x $rows)"
@@ -107,4 +116,48 @@ ok "a typed digit at 2x: $digit bytes"
 xdt key BackSpace
 finish
 
-echo "PASS: xterm as a VT340"
+# The step keys as xterm sends them. A VT100 draws no sixels: symbols, which take every row of
+# 80 x 24, so the status goes in the title.
+title() { xdt getwindowname "$wid"; }
+title_matches() { [[ $(title) =~ $1 ]]; }
+title_is() { [[ $(title) == "$1" ]]; }
+# wait_until WHAT COMMAND...: waits up to 10 s until the command succeeds.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "timed out waiting for $what; the title is '$(title)'"
+}
+open_xterm vt100 80 24 "--speed slow"
+# At slow the menu is typed out too; the cursor shows once the prompt waits.
+prompt_waits() { [[ -f $tmp/log ]] && grep -aq $'\e\\[?25h' "$tmp/log"; }
+wait_until "the prompt" prompt_waits
+settle
+xdt type 17
+xdt key Return
+sleep 0.5
+xdt key F5
+paused='^vortaniq - step ([0-9]+) of ([0-9]+) . paused$'
+wait_until "the pause (CSI 15~)" title_matches "$paused"
+[[ $(title) =~ $paused ]]
+step=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+((step > 1 && step < total)) || fail "paused at step $step of $total"
+xdt key F4
+wait_until "one step back (SS3 S)" title_matches "^vortaniq - step $((step - 1)) of $total . paused\$"
+xdt key F6
+wait_until "one step forward (CSI 17~)" title_matches "^vortaniq - step $step of $total . paused\$"
+xdt key F3
+back=$((step - (total / 100 > 1 ? total / 100 : 1)))
+wait_until "1 % back (SS3 R)" title_matches "^vortaniq - step $back of $total . paused\$"
+ok "F5, F4, F6 and F3 as xterm sends them: paused at step $step of $total, back, forward, 1 % back"
+xdt key F5
+wait_until "the finished curve" title_is "vortaniq - step $total of $total"
+xdt key Right
+wait_until "the title given back" title_is "vortaniq-xterm"
+ok "F5 resumes, the curve is finished, and at the menu xterm has its own title back"
+finish
+
+echo "PASS: xterm as a VT340 and a VT100"
