@@ -3,9 +3,9 @@
 # keys as tmux sends them (F1..F4 as SS3, F5 on as CSI n ~) and the Linux console's F5
 # (ESC [ [ E). At --speed slow the Koch curve is paused while it is drawn: the last row (free
 # on 100 x 40, where the picture takes 38 rows) says "step N of M · paused" and holds still;
-# F4 is one step back, F10 the cleared screen of step 0, Shift+F6 one step forward; F5 resumes,
+# F4 is one step back, Shift+F2 the cleared screen of step 0, Shift+F6 one step forward; F5 resumes,
 # the curve is finished and a key brings the menu back with nothing in the last row. F9 names
-# the speed, F5 at the menu starts the next figure paused at step 0, and F12 draws it to its
+# the speed, F5 at the menu starts the next figure paused at step 0, and Shift+F8 draws it to its
 # end. On 80 x 24 the picture takes every row: the status goes in the pane's title, which is
 # given back when the gallery ends with status 0.
 # Usage: terminal_step_test.sh BUILD_DIR
@@ -59,12 +59,12 @@ ok "F5 pauses the Koch curve at step $step of $total, and it holds"
 tm send-keys -t g F4
 wait_until "one step back" status_is "step $(group $((step - 1))) of $total $dot paused"
 ok "F4: one step back"
-tm send-keys -t g F10
+tm send-keys -t g S-F2
 wait_until "the start" status_is "step 0 of $total $dot paused"
 wait_until "the cleared screen" blank
 tm send-keys -t g S-F6
 wait_until "one step forward" status_is "step 1 of $total $dot paused"
-ok "F10 shows the cleared screen of step 0, Shift+F6 one step forward"
+ok "Shift+F2 shows the cleared screen of step 0, Shift+F6 one step forward"
 
 # Resumed by the Linux console's F5: the curve is finished where it was paused, and a key
 # brings the menu back without a status.
@@ -79,7 +79,7 @@ status_is "" || fail "a status at the menu: '$(status_row)'"
 ok "the Linux console's F5 resumes, the curve is finished, a key brings the menu back"
 
 # F9: slow to instant, named; F5 at the menu: the next figure starts paused at step 0, and
-# F12 draws it to its end. No key goes into the entry.
+# Shift+F8 draws it to its end. No key goes into the entry.
 tm send-keys -t g F9
 wait_until "the speed named" status_is "instant"
 tm send-keys -t g F5
@@ -87,13 +87,13 @@ wait_until "the pause at the menu" status_is "paused $dot instant"
 tm send-keys -t g 17 Enter
 wait_until "the paused start" status_is "step 0 of $total $dot paused $dot instant"
 [[ $(lit_cells) == 0 ]] || fail "the paused figure did not start at its cleared screen"
-tm send-keys -t g F12
+tm send-keys -t g S-F8
 wait_until "the end" status_is "step $total of $total $dot paused $dot instant"
-(($(lit_cells) > 150)) || fail "F12 did not draw the curve to its end"
+(($(lit_cells) > 150)) || fail "Shift+F8 did not draw the curve to its end"
 tm send-keys -t g Right
 wait_until "the menu again" shows "Fractal :"
 screen | grep -qx ' *Fractal :' || fail "a function key left something in the entry"
-ok "F9 names the speed, F5 at the menu starts the curve paused at step 0, F12 draws it to its end"
+ok "F9 names the speed, F5 at the menu starts the curve paused at step 0, Shift+F8 draws it to its end"
 
 # 80 x 24: no free row, the status goes in the pane's title; the end gives it back.
 tm resize-window -t g -x 80 -y 24

@@ -21,6 +21,7 @@ using namespace display::term;
 
 KeyEvent ch(int c) { return {KeyKind::character, c}; }
 KeyEvent fn(int n) { return {KeyKind::function, n}; }
+KeyEvent sfn(int n) { return {KeyKind::function, n, true}; }  // with Shift
 const KeyEvent kNo{KeyKind::nochar, 0};
 
 std::vector<KeyEvent> decode(std::string_view bytes) {
@@ -91,13 +92,21 @@ TEST(TerminalKeys, FunctionKeysOfEveryTerminal) {
        {fn(1), fn(2), fn(3), fn(4), fn(5)}},
       {"Linux console F1, then a digit", "\x1b[[A1", {fn(1), ch('1')}},
       {"CSI F1..F4 without parameters", "\x1b[P\x1b[Q\x1b[R\x1b[S", {fn(1), fn(2), fn(3), fn(4)}},
-      // A modifier leaves the key what it is.
-      {"xterm Shift+F1, Ctrl+F4", "\x1b[1;2P\x1b[1;5S", {fn(1), fn(4)}},
-      {"Shift+F5, Ctrl+Alt+F12", "\x1b[15;2~\x1b[24;7~", {fn(5), fn(12)}},
-      {"kitty Shift+F3, old and new", "\x1b[1;2R\x1b[13;2~", {fn(3), fn(3)}},
-      {"a modifier with a sub-parameter", "\x1b[15;2:1~", {fn(5)}},
+      // Of the modifiers only Shift is kept.
+      {"xterm Shift+F1, Ctrl+F4", "\x1b[1;2P\x1b[1;5S", {sfn(1), fn(4)}},
+      {"Shift+F5, Ctrl+Alt+F12", "\x1b[15;2~\x1b[24;7~", {sfn(5), fn(12)}},
+      {"Ctrl+Shift+F2, Shift+Alt+F8", "\x1b[1;6Q\x1b[19;4~", {sfn(2), sfn(8)}},
+      {"kitty Shift+F3, old and new", "\x1b[1;2R\x1b[13;2~", {sfn(3), sfn(3)}},
+      {"a modifier with a sub-parameter", "\x1b[15;2:1~", {sfn(5)}},
+      {"an event type but no modifier", "\x1b[15:1~", {fn(5)}},
+      // The Linux console's F13 to F20 are its Shift+F3 to Shift+F10.
+      {"Linux console Shift+F3, Shift+F8, Shift+F10",
+       "\x1b[25~\x1b[32~\x1b[34~",
+       {sfn(3), sfn(8), sfn(10)}},
       // Everything else stays one key without a character.
-      {"F13 and the numbers between", "\x1b[25~\x1b[16~\x1b[22~\x1b[10~", {kNo, kNo, kNo, kNo}},
+      {"the numbers between",
+       "\x1b[16~\x1b[22~\x1b[27~\x1b[10~\x1b[35~",
+       {kNo, kNo, kNo, kNo, kNo}},
       {"F1's letter with another first parameter", "\x1b[2P\x1b[15P", {kNo, kNo}},
       {"an intermediate byte", "\x1b[15$~\x1b[ P", {kNo, kNo}},
       {"a marker after the first byte", "\x1b[1>P", {kNo}},
@@ -134,8 +143,8 @@ TEST(TerminalKeys, FunctionKeysSplitAcrossReadsAreOneKey) {
   EXPECT_EQ(out, (std::vector<KeyEvent>{kNo, ch('E')}));
 }
 
-// The gallery's use of each function key: F9 the speed, the step controls on F2..F8, F10 and
-// F12, and F1 and F11 keys without a character.
+// The gallery's use of each function key: F9 the speed, the step controls on F2..F8 and on
+// Shift+F2 and Shift+F8, and F1, F10, F11 and F12 keys without a character.
 TEST(TerminalKeys, FunctionKeysAreTheSpeedAndTheStepControls) {
   using pc::StepKey;
   using Kind = FunctionUse::Kind;
@@ -149,13 +158,36 @@ TEST(TerminalKeys, FunctionKeysAreTheSpeedAndTheStepControls) {
       {7, {Kind::step, StepKey::forward_1pct}},
       {8, {Kind::step, StepKey::forward_10pct}},
       {9, {Kind::speed}},
-      {10, {Kind::step, StepKey::start}},
+      {10, {}},
       {11, {}},
-      {12, {Kind::step, StepKey::end}},
+      {12, {}},
       {0, {}},
       {13, {}},
   };
   for (const auto& [number, use] : uses) EXPECT_EQ(function_use(number), use) << "F" << number;
+  // Shift takes the two ends of the strides to the two ends of the figure, and leaves the
+  // other keys what they are.
+  EXPECT_EQ(function_use(2, true), (FunctionUse{Kind::step, StepKey::start}));
+  EXPECT_EQ(function_use(8, true), (FunctionUse{Kind::step, StepKey::end}));
+  for (const auto& [number, use] : uses) {
+    if (number != 2 && number != 8) {
+      EXPECT_EQ(function_use(number, true), use) << "Shift+F" << number;
+    }
+  }
+}
+
+// The Linux console sends Shift+F1 and Shift+F2 as F11 and F12; a decoder made for it says so,
+// any other keeps them F11 and F12.
+TEST(TerminalKeys, TheLinuxConsolesF11AndF12AreItsShiftF1AndShiftF2) {
+  for (const bool linux_console : {false, true}) {
+    KeyDecoder d(linux_console);
+    std::vector<KeyEvent> out;
+    d.feed("\x1b[23~\x1b[24~\x1b[24;2~", out);
+    const std::vector<KeyEvent> want = linux_console
+                                           ? std::vector<KeyEvent>{sfn(1), sfn(2), sfn(12)}
+                                           : std::vector<KeyEvent>{fn(11), fn(12), sfn(12)};
+    EXPECT_EQ(out, want) << "linux console " << linux_console;
+  }
 }
 
 TEST(TerminalKeys, SequencesSplitAcrossReadsAreOneKey) {

@@ -16,25 +16,39 @@ int f1_to_f4(unsigned final_byte) {
 }
 
 // The key a complete CSI sequence of parameters only names: a function key, or none.
-KeyEvent csi_key(int first_param, unsigned final_byte) {
+// `modifier` is xterm's 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8), -1 when there is none.
+KeyEvent csi_key(int first_param, int modifier, unsigned final_byte, bool linux_console) {
   int number = 0;
+  bool shift = modifier >= 2 && ((modifier - 1) & 1) != 0;
   if (final_byte == '~') {
-    // The VT220's numbers, with gaps where its keyboard had them.
-    constexpr int kTilde[][2] = {{11, 1}, {12, 2}, {13, 3}, {14, 4},  {15, 5},  {17, 6},
-                                 {18, 7}, {19, 8}, {20, 9}, {21, 10}, {23, 11}, {24, 12}};
-    for (const auto& [param, key] : kTilde)
-      if (param == first_param) number = key;
+    // The VT220's numbers, with gaps where its keyboard had them; from 25 on, the Linux
+    // console's F13 to F20, which are its Shift+F3 to Shift+F10.
+    constexpr int kTilde[][3] = {{11, 1, 0},  {12, 2, 0},  {13, 3, 0}, {14, 4, 0}, {15, 5, 0},
+                                 {17, 6, 0},  {18, 7, 0},  {19, 8, 0}, {20, 9, 0}, {21, 10, 0},
+                                 {23, 11, 0}, {24, 12, 0}, {25, 3, 1}, {26, 4, 1}, {28, 5, 1},
+                                 {29, 6, 1},  {31, 7, 1},  {32, 8, 1}, {33, 9, 1}, {34, 10, 1}};
+    for (const auto& [param, key, shifted] : kTilde)
+      if (param == first_param) {
+        number = key;
+        shift = shift || shifted;
+      }
+    if (linux_console && (number == 11 || number == 12) && modifier == -1) {
+      number -= 10;
+      shift = true;
+    }
   } else if (first_param == -1 || first_param == 1) {
     number = f1_to_f4(final_byte);
   }
-  return number ? KeyEvent{KeyKind::function, number} : KeyEvent{KeyKind::nochar, 0};
+  return number ? KeyEvent{KeyKind::function, number, shift} : KeyEvent{KeyKind::nochar, 0};
 }
 
 }  // namespace
 
-FunctionUse function_use(int number) {
+FunctionUse function_use(int number, bool shift) {
   using pc::StepKey;
   using Kind = FunctionUse::Kind;
+  if (shift && number == 2) return {Kind::step, StepKey::start};
+  if (shift && number == 8) return {Kind::step, StepKey::end};
   switch (number) {
     case 2:
       return {Kind::step, StepKey::back_10pct};
@@ -52,10 +66,6 @@ FunctionUse function_use(int number) {
       return {Kind::step, StepKey::forward_10pct};
     case 9:
       return {Kind::speed};
-    case 10:
-      return {Kind::step, StepKey::start};
-    case 12:
-      return {Kind::step, StepKey::end};
     default:
       return {};
   }
@@ -84,6 +94,8 @@ void KeyDecoder::step(unsigned b, std::vector<KeyEvent>& out) {
         plain_ = true;
         past_first_ = false;
         first_param_ = -1;
+        second_param_ = -1;
+        past_second_ = false;
       } else if (b == 'O') {
         state_ = State::ss3;
       } else if (b == 'P' || b == ']' || b == '_' || b == '^' || b == 'X') {
@@ -102,11 +114,17 @@ void KeyDecoder::step(unsigned b, std::vector<KeyEvent>& out) {
         // Parameters; a private marker first (? > < =) means a reply.
         if (first_ && (b == '?' || b == '>' || b == '<' || b == '=')) reply_ = true;
         if (b >= '0' && b <= '9') {
+          const int digit = static_cast<int>(b - '0');
           if (!past_first_)
-            first_param_ =
-                std::min(std::max(first_param_, 0) * 10 + static_cast<int>(b - '0'), kMaxParam);
+            first_param_ = std::min(std::max(first_param_, 0) * 10 + digit, kMaxParam);
+          else if (!past_second_)
+            second_param_ = std::min(std::max(second_param_, 0) * 10 + digit, kMaxParam);
         } else if (b == ';' || b == ':') {
-          past_first_ = true;  // a modifier, or a sub-parameter: the key stays what it is
+          // The first ';' starts the modifier; what comes after it (a sub-parameter, an
+          // event type) leaves the key what it is.
+          if (past_first_) past_second_ = true;
+          if (b == ':' && !past_first_) past_second_ = true;
+          past_first_ = true;
         } else {
           plain_ = false;
         }
@@ -123,7 +141,8 @@ void KeyDecoder::step(unsigned b, std::vector<KeyEvent>& out) {
           out.push_back({KeyKind::nochar, 0});
           ground(b, out);  // a broken sequence: the byte counts on its own
         } else if (!reply_ && b != 't') {
-          out.push_back(plain_ ? csi_key(first_param_, b) : KeyEvent{KeyKind::nochar, 0});
+          out.push_back(plain_ ? csi_key(first_param_, second_param_, b, linux_console_)
+                               : KeyEvent{KeyKind::nochar, 0});
         }
       }
       return;

@@ -14,9 +14,11 @@
 //     F5       CSI 15~, on the Linux console also ESC [ [ E
 //     F6..F10  CSI 17~, 18~, 19~, 20~, 21~
 //     F11, F12 CSI 23~, 24~
-//   A modifier (CSI 15 ; 2 ~ for Shift+F5, CSI 1 ; 5 P for Ctrl+F1) leaves the key what it is,
-//   as the window takes its function keys whatever modifier is held. The Linux console sends
-//   Shift+F1 and Shift+F2 as F11 and F12: they are those keys here.
+//   Of the modifiers (CSI 15 ; 2 ~ for Shift+F5, CSI 1 ; 5 P for Ctrl+F1) only Shift is kept,
+//   as `shift`; Ctrl, Alt and Meta leave the key what it is. The Linux console has no
+//   modifier parameter: it sends Shift+F3 to Shift+F10 as F13 to F20 (CSI 25~, 26~, 28~, 29~,
+//   31~, 32~, 33~, 34~), which are those keys with Shift here, and Shift+F1 and Shift+F2 as
+//   F11 and F12, which a decoder made for the Linux console takes as Shift+F1 and Shift+F2.
 // - Any other escape sequence (CSI, SS3, Alt+key) is one key without a character, whatever its
 //   length. The terminal's replies to queries (CSI with a private marker such as "ESC [ ? 62 ;
 //   4 c", window reports ending in 't', and DCS, OSC, APC, PM and SOS strings) are dropped, so
@@ -45,15 +47,17 @@ enum class KeyKind : std::uint8_t {
 struct KeyEvent {
   KeyKind kind = KeyKind::nochar;
   int ch = 0;
+  bool shift = false;  // a function key with Shift held
   bool operator==(const KeyEvent&) const = default;
 };
 
 // What the gallery makes of a function key:
 //   F2  10 % of the steps back    F3  1 % back    F4  one step back    F5  pause and resume
-//   F6  one step forward    F7  1 % forward    F8  10 % forward    F10  to the start
-//   F12  to the end    (the step controls, Keyboard::push_step)
+//   F6  one step forward    F7  1 % forward    F8  10 % forward
+//   Shift+F2  to the start    Shift+F8  to the end    (the step controls, Keyboard::push_step)
 //   F9  the drawing speed (Keyboard::step_speed)
-// F1 (kept for a help), F11 and any other number are keys without a character.
+// Shift with any other function key changes nothing. F1 (kept for a help), F10, F11, F12 and
+// any other number are keys without a character.
 struct FunctionUse {
   enum class Kind : std::uint8_t { key, speed, step };
   Kind kind = Kind::key;
@@ -61,11 +65,15 @@ struct FunctionUse {
   bool operator==(const FunctionUse&) const = default;
 };
 
-// The use of function key `number` (1 for F1).
-FunctionUse function_use(int number);
+// The use of function key `number` (1 for F1), with Shift held or not.
+FunctionUse function_use(int number, bool shift = false);
 
 class KeyDecoder {
  public:
+  // linux_console: the bytes come from the Linux console (TERM=linux), whose F11 and F12 are
+  // Shift+F1 and Shift+F2.
+  explicit KeyDecoder(bool linux_console = false) : linux_console_(linux_console) {}
+
   // Decodes bytes, appending the keys they complete to out; an incomplete sequence at the end
   // waits for the next call.
   void feed(std::string_view bytes, std::vector<KeyEvent>& out);
@@ -89,9 +97,12 @@ class KeyDecoder {
   bool plain_ = true;                   // CSI: digits and separators only (a key can be named)
   bool past_first_ = false;             // CSI: the first parameter has ended
   int first_param_ = -1;                // CSI: the first parameter's value, -1 when empty
-  int length_ = 0;                      // bytes of the current string sequence
-  int width_ = 0, need_ = 0;            // UTF-8: sequence length, continuation bytes to come
-  unsigned lo_ = 0x80, hi_ = 0xbf;      // UTF-8: range of the second byte
+  int second_param_ = -1;               // CSI: the second (the modifier), -1 when empty
+  bool past_second_ = false;            // CSI: the second parameter has ended
+  bool linux_console_ = false;
+  int length_ = 0;                  // bytes of the current string sequence
+  int width_ = 0, need_ = 0;        // UTF-8: sequence length, continuation bytes to come
+  unsigned lo_ = 0x80, hi_ = 0xbf;  // UTF-8: range of the second byte
   std::uint32_t code_ = 0;
 };
 

@@ -16,10 +16,10 @@
 // is drawing by restoring the terminal and raising it at once. SIGWINCH refits the picture;
 // SIGTSTP suspends with the terminal given back meanwhile, and SIGCONT redraws.
 //
-// The function keys that are the gallery's controls (F9 the drawing speed, F2 to F8, F10 and
-// F12 the steps through a figure: keys.h) go to the keyboard apart from its queue; the status
-// that says where the stepping is (status.h) goes below the picture or in the title, which is
-// given back on every way out as well.
+// The function keys that are the gallery's controls (F9 the drawing speed, F2 to F8 and
+// Shift+F2 and Shift+F8 the steps through a figure: keys.h) go to the keyboard apart from its
+// queue; the status that says where the stepping is (status.h) goes below the picture or in the
+// title, which is given back on every way out as well.
 #include "display/terminal/terminal.h"
 
 #include <fcntl.h>
@@ -235,7 +235,10 @@ class Terminal final : public pc::Display {
 bool Terminal::start() {
   if (started_) return true;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || g.modes.load()) return false;
-  caps_ = choose_caps(environment());
+  const Env env = environment();
+  caps_ = choose_caps(env);
+  const auto term = env.find("TERM");
+  decoder_ = KeyDecoder{term != env.end() && term->second == "linux"};
   termios saved{};
   if (!caps_.usable || tcgetattr(STDIN_FILENO, &saved) != 0) return false;
   int fds[2];
@@ -447,7 +450,7 @@ bool Terminal::deliver(pc::Keyboard& kb) {
         any = true;
         break;
       case KeyKind::function: {
-        const FunctionUse use = function_use(e.ch);
+        const FunctionUse use = function_use(e.ch, e.shift);
         if (use.kind == FunctionUse::Kind::speed) {
           kb.step_speed();
           speed_named_ = true;
