@@ -1,5 +1,5 @@
-// What the window makes of the keyboard: each key press's decision, and the keys of typed
-// text.
+// What the window makes of the keyboard: each key press's decision (the step controls
+// among them), and the keys of typed text.
 #ifdef VORTANIQ_HAVE_WINDOW
 #include <gtest/gtest.h>
 
@@ -28,12 +28,14 @@ class DecideKey : public testing::TestWithParam<KeyCase> {};
 TEST_P(DecideKey, Decision) {
   const KeyCase c = GetParam();
   const w::KeyDecision d = w::decide_key(c.sym, c.mod, c.repeat);
-  EXPECT_EQ(d, c.decision) << c.name << ": action " << static_cast<int>(d.action) << " ch " << d.ch;
+  EXPECT_EQ(d, c.decision) << c.name << ": action " << static_cast<int>(d.action) << " ch " << d.ch
+                           << " step " << static_cast<int>(d.step);
 }
 
 constexpr w::KeyDecision kNone{};
 constexpr w::KeyDecision queue(int ch) { return {w::KeyAction::queue, ch}; }
 constexpr w::KeyDecision act(w::KeyAction a) { return {a, 0}; }
+constexpr w::KeyDecision step(pc::StepKey k) { return {w::KeyAction::step, 0, k}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DecideKey,
@@ -65,10 +67,42 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"keypad plus", SDLK_KP_PLUS, KMOD_NONE, false, kNone},
         KeyCase{"arrow", SDLK_UP, KMOD_NONE, false, queue(pc::kNoChar)},
         KeyCase{"F1", SDLK_F1, KMOD_NONE, false, queue(pc::kNoChar)},
+        KeyCase{"Shift+F1", SDLK_F1, KMOD_LSHIFT, false, queue(pc::kNoChar)},
         KeyCase{"Delete", SDLK_DELETE, KMOD_NONE, false, queue(pc::kNoChar)},
         KeyCase{"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT, false, kNone},
         KeyCase{"Caps Lock", SDLK_CAPSLOCK, KMOD_NONE, false, kNone},
         KeyCase{"unknown key", SDLK_UNKNOWN, KMOD_NONE, false, kNone}));
+
+// The step controls, F2 to F8 from back to forward. Steps and strides repeat while held;
+// pause and the jumps do not. Shift turns F2 and F8 (only) into the jumps; other modifiers
+// change nothing.
+INSTANTIATE_TEST_SUITE_P(
+    StepKeys, DecideKey,
+    testing::Values(
+        KeyCase{"F2", SDLK_F2, KMOD_NONE, false, step(pc::StepKey::back_10pct)},
+        KeyCase{"F2 held", SDLK_F2, KMOD_NONE, true, step(pc::StepKey::back_10pct)},
+        KeyCase{"F2, Caps Lock on", SDLK_F2, KMOD_CAPS, false, step(pc::StepKey::back_10pct)},
+        KeyCase{"Shift+F2", SDLK_F2, KMOD_LSHIFT, false, step(pc::StepKey::start)},
+        KeyCase{"Shift+F2 held", SDLK_F2, KMOD_LSHIFT, true, kNone},
+        KeyCase{"F3", SDLK_F3, KMOD_NONE, false, step(pc::StepKey::back_1pct)},
+        KeyCase{"F3 held", SDLK_F3, KMOD_NONE, true, step(pc::StepKey::back_1pct)},
+        KeyCase{"F4", SDLK_F4, KMOD_NONE, false, step(pc::StepKey::back)},
+        KeyCase{"F4 held", SDLK_F4, KMOD_NONE, true, step(pc::StepKey::back)},
+        KeyCase{"Shift+F4", SDLK_F4, KMOD_RSHIFT, false, step(pc::StepKey::back)},
+        KeyCase{"Ctrl+F4", SDLK_F4, KMOD_LCTRL, false, step(pc::StepKey::back)},
+        KeyCase{"F5", SDLK_F5, KMOD_NONE, false, step(pc::StepKey::pause)},
+        KeyCase{"F5 held", SDLK_F5, KMOD_NONE, true, kNone},
+        KeyCase{"Shift+F5", SDLK_F5, KMOD_LSHIFT, false, step(pc::StepKey::pause)},
+        KeyCase{"F6", SDLK_F6, KMOD_NONE, false, step(pc::StepKey::forward)},
+        KeyCase{"F6 held", SDLK_F6, KMOD_NONE, true, step(pc::StepKey::forward)},
+        KeyCase{"Alt+F6", SDLK_F6, KMOD_LALT, false, step(pc::StepKey::forward)},
+        KeyCase{"F7", SDLK_F7, KMOD_NONE, false, step(pc::StepKey::forward_1pct)},
+        KeyCase{"Shift+F7 held", SDLK_F7, KMOD_LSHIFT, true, step(pc::StepKey::forward_1pct)},
+        KeyCase{"F8", SDLK_F8, KMOD_NONE, false, step(pc::StepKey::forward_10pct)},
+        KeyCase{"F8 held", SDLK_F8, KMOD_NONE, true, step(pc::StepKey::forward_10pct)},
+        KeyCase{"Shift+F8", SDLK_F8, KMOD_RSHIFT, false, step(pc::StepKey::end)},
+        KeyCase{"Shift+F8 held", SDLK_F8, KMOD_RSHIFT, true, kNone},
+        KeyCase{"Shift+F9", SDLK_F9, KMOD_LSHIFT, false, act(w::KeyAction::step_speed)}));
 
 struct TextCase {
   const char* name;

@@ -1,13 +1,15 @@
-// The window's start-up where there is no desktop.
+// The window's start-up where there is no desktop, and the wording of its title.
 #ifdef VORTANIQ_HAVE_WINDOW
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "display/window/title.h"
 #include "display/window/window.h"
 
 namespace {
@@ -52,6 +54,49 @@ INSTANTIATE_TEST_SUITE_P(Environments, NoDesktop,
                                          NoDesktopCase{"dummy driver", "dummy", nullptr}));
 // A DISPLAY with no server behind it is tried by the end-to-end test: SDL's X11 driver starts
 // D-Bus, whose library keeps memory to the end, which the leak checker would report here.
+
+// The title: the name, then the speed, the stepping and a notice, each only when it says
+// something.
+struct TitleCase {
+  const char* name;
+  pc::Speed speed;
+  pc::Stepping stepping;
+  const char* notice;
+  const char* title;
+};
+
+class Title : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(Title, Wording) {
+  const TitleCase c = GetParam();
+  EXPECT_EQ(display::window::title(c.speed, c.stepping, c.notice), c.title) << c.name;
+}
+
+// The stepping states of the cases. The title is UTF-8, as SDL takes it.
+constexpr pc::Stepping kAtMenu{}, kPausedAtMenu{.paused = true};
+constexpr pc::Stepping in_figure(bool paused, bool stepped, std::uint64_t step,
+                                 std::uint64_t total) {
+  return {.figure = true, .paused = paused, .stepped = stepped, .step = step, .total = total};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, Title,
+    testing::Values(
+        TitleCase{"at the start", pc::Speed::instant, kAtMenu, "", "vortaniq"},
+        TitleCase{"slow", pc::Speed::slow, kAtMenu, "", "vortaniq - slow"},
+        TitleCase{"a figure drawing, no control pressed", pc::Speed::vintage,
+                  in_figure(false, false, 57, 0), "", "vortaniq - vintage"},
+        TitleCase{"paused in a figure", pc::Speed::slow, in_figure(true, true, 1234, 4096), "",
+                  "vortaniq - slow - step 1,234 of 4,096 \xC2\xB7 paused"},
+        TitleCase{"stepped, then resumed", pc::Speed::instant, in_figure(false, true, 0, 257), "",
+                  "vortaniq - step 0 of 257"},
+        TitleCase{"paused at the menu", pc::Speed::vintage, kPausedAtMenu, "",
+                  "vortaniq - vintage - paused"},
+        TitleCase{"a screenshot", pc::Speed::instant, kAtMenu, "saved ~/Pictures/vortaniq/v.png",
+                  "vortaniq - saved ~/Pictures/vortaniq/v.png"},
+        TitleCase{"a screenshot while paused", pc::Speed::slow, in_figure(true, true, 3, 9),
+                  "screenshot not saved",
+                  "vortaniq - slow - step 3 of 9 \xC2\xB7 paused - screenshot not saved"}));
 
 }  // namespace
 #endif  // VORTANIQ_HAVE_WINDOW

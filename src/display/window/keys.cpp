@@ -12,11 +12,29 @@ KeyDecision decide_key(SDL_Keycode sym, std::uint16_t mod, bool repeat) {
   const bool alt = (mod & KMOD_ALT) != 0;
   const bool ctrl = (mod & KMOD_CTRL) != 0;
   const bool numlock = (mod & KMOD_NUM) != 0;
+  const bool shift = (mod & KMOD_SHIFT) != 0;
   const KeyDecision none{};
   auto queue = [](int ch) { return KeyDecision{KeyAction::queue, ch}; };
   auto once = [&](KeyAction a) { return repeat ? none : KeyDecision{a, 0}; };
+  auto step = [](pc::StepKey k) { return KeyDecision{KeyAction::step, 0, k}; };
+  auto step_once = [&](pc::StepKey k) { return repeat ? none : step(k); };
 
   switch (sym) {
+    // Shift makes the outer keys the ends of the transport, further than their strides.
+    case SDLK_F2:
+      return shift ? step_once(pc::StepKey::start) : step(pc::StepKey::back_10pct);
+    case SDLK_F3:
+      return step(pc::StepKey::back_1pct);
+    case SDLK_F4:
+      return step(pc::StepKey::back);
+    case SDLK_F5:
+      return step_once(pc::StepKey::pause);
+    case SDLK_F6:
+      return step(pc::StepKey::forward);
+    case SDLK_F7:
+      return step(pc::StepKey::forward_1pct);
+    case SDLK_F8:
+      return shift ? step_once(pc::StepKey::end) : step(pc::StepKey::forward_10pct);
     case SDLK_F9:
       return once(KeyAction::step_speed);
     case SDLK_F10:

@@ -1,13 +1,22 @@
 // What the window makes of the keyboard: a key press becomes a key for the gallery's queue,
-// one of the window's own actions (F9 to F12, Alt+Enter) or nothing, and typed text becomes
-// the keys of its Latin-1 characters. Decisions only: the window (window.cpp) carries them
-// out.
+// a step control (F2 to F8), one of the window's own actions (F9 to F12, Alt+Enter) or
+// nothing, and typed text becomes the keys of its Latin-1 characters. Decisions only: the
+// window (window.cpp) carries them out.
+//
+// The step controls, a transport from left to right:
+//   F2 10 % back   F3 1 % back   F4 one step back   F5 pause / resume
+//   F6 one step forward   F7 1 % forward   F8 10 % forward
+//   Shift+F2 to the start   Shift+F8 to the end
+// Held down, the steps and strides repeat, as a held arrow key moves on; pause and the two
+// jumps act once per press. Other modifiers change nothing, as for F9 to F12.
 #pragma once
 #include <SDL_keycode.h>
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "pc/step.h"
 
 namespace display::window {
 
@@ -16,6 +25,7 @@ namespace display::window {
 enum class KeyAction {
   none,               // nothing: a modifier alone, a lock, or a key whose text comes separately
   queue,              // queue `ch` (a character, or pc::kNoChar for a key without one)
+  step,               // the step control `step` (Keyboard::push_step), never queued
   step_speed,         // F9: instant, vintage, slow, instant ...
   toggle_fill,        // F10
   toggle_fullscreen,  // F11, Alt+Enter
@@ -24,12 +34,13 @@ enum class KeyAction {
 
 struct KeyDecision {
   KeyAction action = KeyAction::none;
-  int ch = 0;  // for `queue`
+  int ch = 0;                             // for `queue`
+  pc::StepKey step = pc::StepKey::pause;  // for `step`
   bool operator==(const KeyDecision&) const = default;
 };
 
-// A key went down (`repeat`: held down and repeating). The window's own keys act once per
-// press, not on repeat; queued keys repeat.
+// A key went down (`repeat`: held down and repeating). The window's own keys, pause and the
+// jumps act once per press, not on repeat; queued keys, steps and strides repeat.
 KeyDecision decide_key(SDL_Keycode sym, std::uint16_t mod, bool repeat);
 
 // The keys that a text input event queues: each code point of the UTF-8 text that the PC's

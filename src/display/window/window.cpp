@@ -4,6 +4,9 @@
 // one streaming texture of the screen, text input, and an audio device playing the speaker's tone
 // when one can be opened.
 //
+// The title says what the frames carry beyond their pixels: the drawing speed and where the
+// stepping through a figure stands (title.h), set anew only when that changes.
+//
 // Start-up shows the menu as soon as a window and renderer exist: the audio device is opened
 // on a thread of its own, which can take a tenth of a second (and as long again to give up
 // where there is no sound card), and the first frame presented is the gallery's own.
@@ -23,11 +26,13 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/clock.h"
 #include "display/window/keys.h"
 #include "display/window/placement.h"
+#include "display/window/title.h"
 #include "display/window/tone.h"
 #ifdef VORTANIQ_WINDOW_X11
 #include "display/window/x11_lost.h"
@@ -42,7 +47,7 @@ namespace {
 using window::KeyAction;
 
 constexpr int kW = pc::Screen::kWidth, kH = pc::Screen::kHeight;
-constexpr const char* kTitle = "vortaniq";
+using window::kName;
 constexpr int kTitleNoticeMs = 4000;  // how long the title tells where a screenshot went
 
 bool env_set(const char* name) {
@@ -103,9 +108,10 @@ class Window final : public pc::Display {
   void act(KeyAction action);
   void render();
   void screenshot();
-  void set_title(const std::string& title, std::uint64_t until_ms);
-  // "vortaniq", with the drawing speed when it is not instant: "vortaniq - slow".
-  std::string base_title() const;
+  // Shows a notice in the title until `until_ms`: where a screenshot went.
+  void notice(const std::string& text, std::uint64_t until_ms);
+  // Sets the title from the speed, the stepping and the notice, when it is not set so already.
+  void update_title();
   static void audio_callback(void* self, Uint8* stream, int len);
   // What can be given back when the display is lost: the audio device of the open window.
   static void give_back();
@@ -126,8 +132,12 @@ class Window final : public pc::Display {
   bool have_shown_ = false;
   bool fill_ = false;   // F10: fill the window rather than whole multiples
   bool dirty_ = false;  // the window needs drawing again (resized, exposed)
-  std::uint64_t title_until_ms_ = 0;
-  pc::Speed speed_ = pc::Speed::instant;  // the speed the title shows
+  // What the title shows (title.h), and the title last set.
+  pc::Speed speed_ = pc::Speed::instant;
+  pc::Stepping stepping_;
+  std::string notice_;
+  std::uint64_t title_until_ms_ = 0;  // when the notice ends; 0: there is none
+  std::string title_ = kName;
 };
 
 Window* Window::open_ = nullptr;
@@ -154,8 +164,11 @@ bool Window::start() {
   SDL_StartTextInput();
   fill_ = false;
   have_shown_ = false;
-  title_until_ms_ = 0;
   speed_ = pc::Speed::instant;
+  stepping_ = {};
+  notice_.clear();
+  title_until_ms_ = 0;
+  title_ = kName;  // as the window was made
   std::fill(argb_.begin(), argb_.end(), 0xFF000000u);
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), kW * 4);
   // Nothing is presented until the gallery presents its first screen.
@@ -179,8 +192,8 @@ bool Window::open_video() {
   if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kTitle);
+  SDL_SetHint(SDL_HINT_APP_NAME, kName);
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kName);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))
@@ -190,7 +203,7 @@ bool Window::open_video() {
   SDL_Rect desktop{};
   int scale = 1;
   if (SDL_GetDisplayBounds(0, &desktop) == 0) scale = window::initial_scale(desktop.w, desktop.h);
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * scale,
+  window_ = SDL_CreateWindow(kName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * scale,
                              kH * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return false;
   SDL_SetWindowMinimumSize(window_, kW / 4, kH / 4);
@@ -277,9 +290,10 @@ void Window::present(const pc::Frame& frame) {
   if (SDL_HasEvent(SDL_QUIT)) return;
   shown_ = frame;
   have_shown_ = true;
-  if (frame.speed != speed_) {
+  if (frame.speed != speed_ || frame.stepping != stepping_) {
     speed_ = frame.speed;
-    if (!title_until_ms_) set_title(base_title(), 0);
+    stepping_ = frame.stepping;
+    update_title();
   }
   // The texture is ARGB8888: 32-bit values 0xAARRGGBB, which the vector holds.
   pc::to_true_color(frame, pc::ByteOrder::argb, reinterpret_cast<std::uint8_t*>(argb_.data()));
@@ -308,15 +322,15 @@ void Window::wait(pc::Keyboard& kb, int timeout_ms) {
   const std::uint64_t start = now_ms();
   for (;;) {
     std::uint64_t now = now_ms();
-    if (title_until_ms_ && now >= title_until_ms_) set_title(base_title(), 0);
+    if (title_until_ms_ && now >= title_until_ms_) notice("", 0);
     // Sleep on the window's events until the timeout (none when negative), or until the
     // title's notice runs out.
     std::int64_t slice = -1;
     if (timeout_ms >= 0)
       slice = std::max<std::int64_t>(0, timeout_ms - static_cast<std::int64_t>(now - start));
     if (title_until_ms_) {
-      const auto notice = static_cast<std::int64_t>(title_until_ms_ - now);
-      if (slice < 0 || notice < slice) slice = notice;
+      const auto left = static_cast<std::int64_t>(title_until_ms_ - now);
+      if (slice < 0 || left < slice) slice = left;
     }
     SDL_Event e;
     const bool got =
@@ -377,6 +391,12 @@ bool Window::handle(const SDL_Event& e, pc::Keyboard& kb) {
         kb.push(d.ch);
         return true;
       }
+      if (d.action == KeyAction::step) {
+        // The machine takes it when the wait returns: a paused figure's wait, or a paced
+        // drawing's wait for its frame.
+        kb.push_step(d.step);
+        return true;
+      }
       if (d.action == KeyAction::step_speed) {
         // The machine takes the step when the wait returns; at once, so that instant ends a
         // paced drawing's wait for its frame.
@@ -408,6 +428,7 @@ void Window::act(KeyAction action) {
       break;
     case KeyAction::none:
     case KeyAction::queue:
+    case KeyAction::step:
     case KeyAction::step_speed:
       break;
   }
@@ -437,21 +458,24 @@ void Window::screenshot() {
     std::error_code ec;
     const std::filesystem::path where = std::filesystem::absolute(name, ec);
     std::cerr << "vortaniq: screenshot saved to " << (ec ? name : where.string()) << '\n';
-    set_title(base_title() + " - saved " + window::shown_path(name, places.home), until);
+    notice("saved " + window::shown_path(name, places.home), until);
   } else {
     std::cerr << "vortaniq: screenshot not saved: " << error << '\n';
-    set_title(base_title() + " - screenshot not saved", until);
+    notice("screenshot not saved", until);
   }
 }
 
-std::string Window::base_title() const {
-  if (speed_ == pc::Speed::instant) return kTitle;
-  return std::string(kTitle) + " - " + pc::speed_name(speed_);
+void Window::notice(const std::string& text, std::uint64_t until_ms) {
+  notice_ = text;
+  title_until_ms_ = until_ms;
+  update_title();
 }
 
-void Window::set_title(const std::string& title, std::uint64_t until_ms) {
-  SDL_SetWindowTitle(window_, title.c_str());
-  title_until_ms_ = until_ms;
+void Window::update_title() {
+  std::string t = window::title(speed_, stepping_, notice_);
+  if (t == title_) return;
+  title_ = std::move(t);
+  SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void Window::tone(int hz) {

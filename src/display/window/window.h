@@ -3,10 +3,11 @@
 //
 // start() fails, leaving SDL shut down, when there is no desktop: no DISPLAY, WAYLAND_DISPLAY
 // or SDL_VIDEODRIVER, or SDL ends up on a video driver that shows nothing on a desktop
-// (offscreen, dummy, the console's KMS/DRM). Window keys that never reach the keyboard queue:
-// F10 whole multiples / fill the window, F11 and Alt+Enter fullscreen, F12 a PNG screenshot in
-// the pictures folder (pictures.h). Closing the window ends the program with status 0: wait()
-// pushes an exit event into the keyboard queue.
+// (offscreen, dummy, the console's KMS/DRM). Keys that never reach the keyboard queue: F2 to
+// F8 the step controls (keys.h), F9 the speed, F10 whole multiples / fill the window, F11 and
+// Alt+Enter fullscreen, F12 a PNG screenshot in the pictures folder (pictures.h). The title
+// names the speed and where the stepping stands (title.h). Closing the window ends the
+// program with status 0: wait() pushes an exit event into the keyboard queue.
 #pragma once
 #include <memory>
 
