@@ -1,17 +1,21 @@
 // The end-to-end tests' eyes and hands on the X server: compares what the gallery's window
-// shows with what the same drawing leaves on the headless display, closes the window as a
-// desktop does, and measures the beeps that SDL's disk audio driver wrote to a file.
+// shows with what the same drawing leaves on the headless display (or with a picture the
+// export wrote), closes the window as a desktop does, and measures the beeps that SDL's disk
+// audio driver wrote to a file.
 //
 //   screen_check match WINDOW EXPECTED [--typed TEXT] [--timeout MS] [--dump FILE.ppm]
 //                      [--ready FILE] [--find RRGGBB] [--scale K]
 //       WINDOW: a window id (decimal or 0x hex) or name:TITLE. EXPECTED: "menu" (the menu
-//       with TEXT typed after the prompt; the cell of the input cursor is not compared) or a
-//       menu number (the screen after that figure, blank for a number without one). Grabs
-//       the window until it shows exactly that (each screen pixel a k x k block for the
-//       largest whole k that fits, centred on black), then prints "match at MS" (real time
-//       in milliseconds) and exits 0; after the timeout (default 10000) prints what differs,
-//       writes the last grab to FILE.ppm if given, and exits 1. --ready: creates FILE once
-//       the expected screen is drawn, before the first grab (for timing what follows).
+//       with TEXT typed after the prompt; the cell of the input cursor is not compared), a
+//       menu number (the screen after that figure, blank for a number without one), or
+//       png:FILE, a picture of the screen at a whole scale s (640s x 480s pixels), as
+//       vortaniq-export --scale s writes it. Grabs the window until it shows exactly that
+//       (each screen pixel a k x k block for the largest whole k that fits, centred on black;
+//       a PNG at s matches only where k is a multiple of s, each of its pixels a k/s x k/s
+//       block), then prints "match at MS" (real time in milliseconds) and exits 0; after the
+//       timeout (default 10000) prints what differs, writes the last grab to FILE.ppm if
+//       given, and exits 1. --ready: creates FILE once the expected screen is drawn, before
+//       the first grab (for timing what follows).
 //       --find RRGGBB: the picture stands anywhere in the window, on a background of that
 //       colour (a terminal's): found as the box of all other pixels, the screen centred in it
 //       at the largest whole scale that fits, the rest of the box black. --scale K: only
@@ -52,6 +56,8 @@
 #include "pc/graphics.h"
 #include "pc/machine.h"
 
+#include <png.h>
+
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -61,9 +67,9 @@ namespace {
 constexpr int kW = pc::Screen::kWidth, kH = pc::Screen::kHeight;
 
 int usage() {
-  std::cerr << "usage: screen_check match WINDOW menu|NUMBER [--typed TEXT] [--timeout MS]"
-               " [--dump FILE] [--ready FILE]\n"
-               "                          [--find RRGGBB] [--scale K]\n"
+  std::cerr << "usage: screen_check match WINDOW menu|NUMBER|png:FILE [--typed TEXT]"
+               " [--timeout MS] [--dump FILE]\n"
+               "                          [--ready FILE] [--find RRGGBB] [--scale K]\n"
                "       screen_check part WINDOW NUMBER [--timeout MS]\n"
                "       screen_check close WINDOW\n"
                "       screen_check tone FILE RATE HZ MS COUNT\n";
@@ -75,13 +81,59 @@ std::int64_t realtime_ms() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// What the window should show, drawn on the headless display exactly as the gallery draws it.
+// What the window should show: drawn on the headless display exactly as the gallery draws it,
+// or read from a PNG.
 struct Expected {
-  pc::Screen screen;
+  pc::Screen screen;  // drawn; blank for a PNG
+  // The picture as 0xRRGGBB, row-major, each screen pixel a scale x scale block.
+  std::vector<std::uint32_t> rgb;
+  int scale = 1;
   int skip_col = -1, skip_row = -1;  // the input cursor's cell, not compared
+  std::string error;                 // why there is nothing to compare with
 };
 
+// The screen's pixels in their colours, at 1x.
+std::vector<std::uint32_t> rgb_of(const pc::Screen& s) {
+  std::vector<std::uint32_t> rgb(std::size_t{kW} * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const pc::Rgb8 c = s.rgb8(s.at(x, y));
+      rgb[std::size_t(y) * kW + x] = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+    }
+  return rgb;
+}
+
+Expected read_png(const std::string& path) {
+  Expected e;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    e.error = path + ": " + image.message;
+    return e;
+  }
+  image.format = PNG_FORMAT_RGB;
+  const int s = static_cast<int>(image.width / kW);
+  if (s < 1 || image.width != png_uint_32(s) * kW || image.height != png_uint_32(s) * kH) {
+    e.error = path + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+              ", no whole scale of 640 x 480";
+    png_image_free(&image);
+    return e;
+  }
+  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
+    e.error = path + ": " + image.message;
+    return e;
+  }
+  e.scale = s;
+  e.rgb.resize(bytes.size() / 3);
+  for (std::size_t i = 0; i < e.rgb.size(); ++i)
+    e.rgb[i] =
+        std::uint32_t{bytes[3 * i]} << 16 | std::uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
+  return e;
+}
+
 Expected expect(const std::string& what, const std::string& typed) {
+  if (what.rfind("png:", 0) == 0) return read_png(what.substr(4));
   display::Headless headless;
   pc::Machine m({.displays = {&headless}, .text_input = &headless});
   pc::Current current(m);
@@ -99,6 +151,7 @@ Expected expect(const std::string& what, const std::string& typed) {
     if (f) f->draw();
   }
   e.screen = m.screen;
+  e.rgb = rgb_of(e.screen);
   return e;
 }
 
@@ -204,6 +257,13 @@ std::vector<std::string> differences(const Grab& g, const Expected& e, const Mat
         (k < 1 ? ", smaller than 640 x 480" : ", not at " + std::to_string(how.scale) + "x"));
     return out;
   }
+  if (k % e.scale != 0) {
+    out.push_back("the window shows the screen at " + std::to_string(k) + "x, the picture is at " +
+                  std::to_string(e.scale) + "x");
+    return out;
+  }
+  const int block = k / e.scale;  // window pixels of one pixel of the expected picture
+  const int ew = kW * e.scale;
   const int ox = bx0 + (bw - k * kW) / 2, oy = by0 + (bh - k * kH) / 2;
   for (int wy = by0; wy < by1; ++wy)
     for (int wx = bx0; wx < bx1; ++wx) {
@@ -211,10 +271,7 @@ std::vector<std::string> differences(const Grab& g, const Expected& e, const Mat
       const bool inside = wx >= ox && wy >= oy && x < kW && y < kH;
       if (inside && x / 8 == e.skip_col && y / 16 == e.skip_row) continue;
       std::uint32_t want = 0;
-      if (inside) {
-        const pc::Rgb8 c = e.screen.rgb8(e.screen.at(x, y));
-        want = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-      }
+      if (inside) want = e.rgb[std::size_t((wy - oy) / block) * ew + (wx - ox) / block];
       const std::uint32_t got = g.rgb[std::size_t(wy) * g.w + wx];
       if (got != want && out.size() < 1000) {
         char line[128];
@@ -330,6 +387,10 @@ int match(int argc, char** argv) {
     }
   }
   const Expected e = expect(what, typed);
+  if (!e.error.empty()) {
+    std::cerr << "screen_check: " << e.error << '\n';
+    return 1;
+  }
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     std::cerr << "screen_check: cannot open the X display\n";
