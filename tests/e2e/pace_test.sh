@@ -11,31 +11,20 @@ prog=$build/vortaniq
 check=$build/tests/e2e/screen_check
 [[ -x $prog && -x $check ]] || { echo "FAIL: $prog or $check is not built" >&2; exit 1; }
 
+# The scratch folder $tmp, the processes in $pids killed on exit, start_x, xdt, what a
+# sanitized build needs in its environment (gallery_env), and slow_gallery, gallery_ended and
+# gallery_failed.
 # shellcheck source=SCRIPTDIR/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 set_gallery_env "$prog" "$build"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -s $tmp/last.ppm ]] && cp "$tmp/last.ppm" "$build/pace_test_failed.ppm" &&
-    echo "  the last window grab: $build/pace_test_failed.ppm" >&2
-  [[ -s $tmp/gallery.err ]] && { echo "  gallery.err:" >&2; cat "$tmp/gallery.err" >&2; }
-  exit 1
-}
+fail() { gallery_failed pace_test "$*"; }
 ok() { echo "ok: $*"; }
 
 start_x 1400x1100 || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
-mkdir -p "$tmp/run"
-(cd "$tmp/run" && exec env "${gallery_env[@]}" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/beeps.raw" \
-  "$prog" --speed slow </dev/null >"$tmp/gallery.out" 2>"$tmp/gallery.err") &
-gallery=$!
-pids+=("$gallery")
-"$check" match name:"vortaniq - slow" menu --dump "$tmp/last.ppm" >/dev/null ||
+slow_gallery SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/beeps.raw" ||
   fail "no menu in a window titled 'vortaniq - slow'"
-wid=$(xdt search --name '^vortaniq - slow$' | head -n 1)
-[[ -n $wid ]] || fail "no window named 'vortaniq - slow'"
-xdt windowfocus --sync "$wid"
 ok "--speed slow: the menu, and the title says slow"
 
 xdt type 21
@@ -84,34 +73,18 @@ done
 ok "F9 steps on to vintage, and the title says so"
 
 "$check" close "$wid" || fail "could not send WM_DELETE_WINDOW"
-for _ in $(seq 100); do
-  kill -0 "$gallery" 2>/dev/null || break
-  sleep 0.1
-done
-status=0
-wait "$gallery" || status=$?
+gallery_ended || fail "the gallery did not end after the close"
 [[ $status == 0 ]] || fail "exit status $status after closing the window"
 [[ ! -s $tmp/gallery.out && ! -s $tmp/gallery.err ]] || fail "the gallery printed something"
 ok "closing the window ends the gallery with status 0"
 
 # Closing the window in the middle of a slow drawing ends the gallery at once.
-(cd "$tmp/run" && exec env "${gallery_env[@]}" "$prog" --speed slow </dev/null >"$tmp/gallery.out" 2>"$tmp/gallery.err") &
-gallery=$!
-pids+=("$gallery")
-"$check" match name:"vortaniq - slow" menu --dump "$tmp/last.ppm" >/dev/null || fail "no menu again"
-wid=$(xdt search --name '^vortaniq - slow$' | head -n 1)
-xdt windowfocus --sync "$wid"
+slow_gallery || fail "no menu again"
 xdt type 26
 xdt key Return
 "$check" part "$wid" 26 --timeout 5000 >/dev/null || fail "no part of Mira's orbits after 26 Enter"
 "$check" close "$wid" || fail "could not send WM_DELETE_WINDOW while drawing"
-for _ in $(seq 100); do
-  kill -0 "$gallery" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$gallery" 2>/dev/null && fail "the gallery did not end after the close"
-status=0
-wait "$gallery" || status=$?
+gallery_ended || fail "the gallery did not end after the close while drawing"
 [[ $status == 0 ]] || fail "exit status $status after closing the window while drawing"
 ok "closing the window while a figure is drawn slowly ends the gallery, status 0"
 echo "pace end-to-end: all passed"

@@ -15,17 +15,14 @@ check=$build/tests/e2e/screen_check
 [[ -x $prog && -x $export_prog && -x $check ]] ||
   { echo "FAIL: $prog, $export_prog or $check is not built" >&2; exit 1; }
 
+# The scratch folder $tmp, the processes in $pids killed on exit, start_x, xdt, what a
+# sanitized build needs in its environment (gallery_env), and slow_gallery, gallery_ended and
+# gallery_failed.
 # shellcheck source=SCRIPTDIR/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 set_gallery_env "$prog" "$build"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -s $tmp/last.ppm ]] && cp "$tmp/last.ppm" "$build/window_step_test_failed.ppm" &&
-    echo "  the last window grab: $build/window_step_test_failed.ppm" >&2
-  [[ -s $tmp/gallery.err ]] && { echo "  gallery.err:" >&2; cat "$tmp/gallery.err" >&2; }
-  exit 1
-}
+fail() { gallery_failed window_step_test "$*"; }
 ok() { echo "ok: $*"; }
 
 # titled REGEX: the window's title matches REGEX (bash's =~, so BASH_REMATCH holds its
@@ -50,18 +47,10 @@ shows_step() {
 
 start_x 1400x1100 || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
-mkdir -p "$tmp/run"
-(cd "$tmp/run" && exec env "${gallery_env[@]}" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/beeps.raw" \
-  "$prog" --speed slow </dev/null >"$tmp/gallery.out" 2>"$tmp/gallery.err") &
-gallery=$!
-pids+=("$gallery")
-"$check" match name:"vortaniq - slow" menu --dump "$tmp/last.ppm" >/dev/null ||
+slow_gallery SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/beeps.raw" ||
   fail "no menu in a window titled 'vortaniq - slow'"
-wid=$(xdt search --name '^vortaniq - slow$' | head -n 1)
-[[ -n $wid ]] || fail "no window named 'vortaniq - slow'"
 xdt windowmove "$wid" 0 0
 xdt windowsize "$wid" 1300 1000
-xdt windowfocus --sync "$wid"
 "$check" match "$wid" menu --scale 2 --dump "$tmp/last.ppm" >/dev/null || fail "no menu at 2x"
 ok "--speed slow: the menu at 2x"
 
@@ -115,13 +104,7 @@ done
 beeps || fail "the beeps: $(cat "$tmp/tones.txt")"
 ok "two beeps of 1000 Hz for 100 ms: the curve's, after it was stepped through, and the end's"
 xdt key Right
-for _ in $(seq 200); do
-  kill -0 "$gallery" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$gallery" 2>/dev/null && fail "the gallery did not end after 0 Enter and a key"
-status=0
-wait "$gallery" || status=$?
+gallery_ended || fail "the gallery did not end after 0 Enter and a key"
 [[ $status == 0 ]] || fail "exit status $status after 0 Enter and a key"
 [[ ! -s $tmp/gallery.out && ! -s $tmp/gallery.err ]] || fail "the gallery printed something"
 beeps || fail "after the end, the beeps: $(cat "$tmp/tones.txt")"

@@ -2,7 +2,9 @@
 # Sourced by the scripts that drive the gallery's window on a private X server (Xvfb): a
 # scratch folder `tmp`, the list `pids` of the processes started in the background, and on exit
 # every one of them killed by its id, waited for, and the scratch folder removed. A script adds
-# the id of each process it starts in the background to `pids`.
+# the id of each process it starts in the background to `pids`. The helpers for one gallery at
+# a time at --speed slow (slow_gallery, gallery_ended, gallery_failed) use the script's `prog`
+# (the gallery), `check` (screen_check) and `build` (the build folder).
 #   source tests/e2e/xvfb.sh
 
 tmp=$(mktemp -d)
@@ -60,3 +62,41 @@ set_gallery_env() {
 
 # xdotool, given 10 s.
 xdt() { timeout 10 xdotool "$@"; }
+
+# slow_gallery [VAR=VALUE...]: starts the gallery at --speed slow in $tmp/run with that
+# environment (and gallery_env), its standard output and error in $tmp/gallery.out and .err,
+# its process id in `gallery`; waits for the menu in its window titled "vortaniq - slow"
+# (the last grab in $tmp/last.ppm), and focuses that window, its id in `wid`. Fails when
+# there is no such window showing the menu within 10 s.
+slow_gallery() {
+  mkdir -p "$tmp/run"
+  (cd "$tmp/run" && exec env "${gallery_env[@]}" "$@" "$prog" --speed slow </dev/null \
+    >"$tmp/gallery.out" 2>"$tmp/gallery.err") &
+  gallery=$!
+  pids+=("$gallery")
+  "$check" match name:"vortaniq - slow" menu --dump "$tmp/last.ppm" >/dev/null || return 1
+  wid=$(xdt search --name '^vortaniq - slow$' | head -n 1)
+  [[ -n $wid ]] || return 1
+  xdt windowfocus --sync "$wid"
+}
+
+# gallery_ended: the gallery has ended within 20 s; its exit status in `status`.
+gallery_ended() {
+  for _ in $(seq 200); do
+    kill -0 "$gallery" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$gallery" 2>/dev/null && return 1
+  status=0
+  wait "$gallery" || status=$?
+}
+
+# gallery_failed NAME MESSAGE: says what failed, keeps the last window grab as
+# BUILD/NAME_failed.ppm, shows what the gallery wrote to standard error, and exits 1.
+gallery_failed() {
+  echo "FAIL: $2" >&2
+  [[ -s $tmp/last.ppm ]] && cp "$tmp/last.ppm" "$build/$1_failed.ppm" &&
+    echo "  the last window grab: $build/$1_failed.ppm" >&2
+  [[ -s $tmp/gallery.err ]] && { echo "  gallery.err:" >&2; cat "$tmp/gallery.err" >&2; }
+  exit 1
+}
