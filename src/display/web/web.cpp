@@ -1,6 +1,7 @@
 // The web display: frames to the page's canvas, keys from the page, the beep through Web
-// Audio, the page's clock. The browser half is web.js; this file only converts the frame and
-// moves keys from the page's queue into the keyboard queue. Waiting suspends the program
+// Audio, the page's clock. The browser half is web.js; this file only converts the frame (and
+// words its stepping state for the page's bar) and moves keys, the speed key's presses and the
+// step controls from the page into the keyboard. Waiting suspends the program
 // (Asyncify): the browser runs its event loop meanwhile and wakes it when a key arrives or
 // the time is up.
 #include "display/web/web.h"
@@ -10,16 +11,19 @@
 #include <vector>
 
 #include "pc/keyboard.h"
+#include "pc/step.h"
 #include "pc/true_color.h"
 
 extern "C" {
 // Implemented in web.js.
 int vq_web_start();
 void vq_web_stop();
-void vq_web_present(const std::uint8_t* rgba, const char* speed);
+// The frame's pixels, the speed's name and the stepping's status line (UTF-8, may be empty).
+void vq_web_present(const std::uint8_t* rgba, const char* speed, const char* status);
 void vq_web_wait(int timeout_ms);  // suspends the program; negative: until a key
 int vq_web_next_key();             // the next queued key, kNoKey when none
 int vq_web_speed_steps();          // the speed key's presses since the last call
+int vq_web_next_step();  // the next step control (an index of kStepControls), -1 when none
 void vq_web_tone(int hz);
 double vq_web_now();
 // The text of the address's parameter `name` (NUL-terminated) in out; -1 when there is none.
@@ -47,6 +51,13 @@ namespace {
 // What vq_web_next_key() returns when the page's queue is empty.
 constexpr int kNoKey = -2;
 
+// The step controls as the page numbers them (web.js's VQ.STEPS, in this order).
+constexpr std::array kStepControls{
+    pc::StepKey::pause,         pc::StepKey::back,         pc::StepKey::forward,
+    pc::StepKey::back_1pct,     pc::StepKey::forward_1pct, pc::StepKey::back_10pct,
+    pc::StepKey::forward_10pct, pc::StepKey::start,        pc::StepKey::end,
+};
+
 class Web final : public pc::Display {
  public:
   Web() : rgba_(std::size_t{pc::Frame::kWidth} * pc::Frame::kHeight * 4) {}
@@ -58,7 +69,8 @@ class Web final : public pc::Display {
   }
   void present(const pc::Frame& frame) override {
     pc::to_true_color(frame, pc::ByteOrder::rgba, rgba_.data());
-    vq_web_present(rgba_.data(), pc::speed_name(frame.speed));
+    vq_web_present(rgba_.data(), pc::speed_name(frame.speed),
+                   pc::step_status(frame.stepping).c_str());
   }
   void wait(pc::Keyboard& kb, int timeout_ms) override {
     // Keys typed while the program ran are taken at once; otherwise the program sleeps, even
@@ -75,6 +87,10 @@ class Web final : public pc::Display {
     bool any = false;
     for (int n = vq_web_speed_steps(); n > 0; --n) {
       kb.step_speed();
+      any = true;
+    }
+    for (int s = vq_web_next_step(); s >= 0; s = vq_web_next_step()) {
+      if (static_cast<std::size_t>(s) < kStepControls.size()) kb.push_step(kStepControls[s]);
       any = true;
     }
     for (int k = vq_web_next_key(); k != kNoKey; k = vq_web_next_key()) {

@@ -1,7 +1,8 @@
 // The web display: the gallery on an HTML canvas, compiled to WebAssembly with emscripten.
 // The page (index.html) holds a 640 x 480 <canvas id="screen"> and scales it; web.js, the
-// JavaScript half, draws the frames, queues the page's keys, plays the beep through Web Audio
-// and suspends the program (Asyncify) while it waits, so the browser stays responsive.
+// JavaScript half, draws the frames, queues the page's keys (and its step controls apart),
+// shows the stepping's status in the bar, plays the beep through Web Audio and suspends the
+// program (Asyncify) while it waits, so the browser stays responsive.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -2,11 +2,17 @@
 // on <canvas id="screen">, queues the page's keys, plays the beep through Web Audio and keeps
 // the program asleep (Asyncify) while it waits for a key or for time to pass.
 //
-// The page may call Module.vortaniqKey(key) to type a key (the on-screen number pad) and
-// Module.vortaniqSpeedStep() to step the drawing speed (as F9 does), and may set
-// Module.onGalleryEnd, called when the gallery has ended, and Module.onSpeed(name), called with
-// the drawing speed whenever it changes. Every tone change is announced as a "vortaniq-tone"
-// event on window, with the frequency (0: silence) as its detail.
+// The page may call Module.vortaniqKey(key) to type a key (the on-screen number pad),
+// Module.vortaniqSpeedStep() to step the drawing speed (as F9 does) and
+// Module.vortaniqStep(name) to use a step control (its buttons: a name of VQ.STEPS), and may
+// set Module.onGalleryEnd, called when the gallery has ended, Module.onSpeed(name), called with
+// the drawing speed whenever it changes, and Module.onStatus(text), called with the stepping's
+// status line (empty while there is nothing to say) whenever it changes. Every tone change is
+// announced as a "vortaniq-tone" event on window, with the frequency (0: silence) as its
+// detail.
+//
+// The step controls are on the function keys F2 to F8 (Shift+F2 and Shift+F8 the two ends);
+// like F9 they never go into the key queue: the program takes them apart at every wait.
 
 mergeInto(LibraryManager.library, {
   $VQ: {
@@ -15,15 +21,54 @@ mergeInto(LibraryManager.library, {
     keys: [],
     speedSteps: 0,  // presses of the speed key not yet taken
     speed: null,    // the speed shown last
+    status: '',     // the status line shown last
     wake: null,     // ends the current sleep, while there is one
     canvas: null,
     context: null,
     audio: null,  // {context, gain, oscillator}, made on the first key
     hz: 0,
+    // The step controls, numbered as web.cpp's kStepControls reads them.
+    STEPS: ['pause', 'back', 'forward', 'back_1pct', 'forward_1pct', 'back_10pct',
+            'forward_10pct', 'start', 'end'],
+    steps: [],  // the step controls not yet taken, by number, in the order used
 
     stepSpeed: function() {
       ++VQ.speedSteps;
       if (VQ.wake) VQ.wake();
+    },
+
+    // A step control by its name; an unknown name does nothing.
+    step: function(name) {
+      var n = VQ.STEPS.indexOf(name);
+      if (n < 0) return;
+      VQ.steps.push(n);
+      VQ.startAudio();  // the end sounds the beep
+      if (VQ.wake) VQ.wake();
+    },
+
+    // The step control a key press is, or null: F2 10 % back, F3 1 % back, F4 one step back,
+    // F5 pause, F6 one step forward, F7 1 % forward, F8 10 % forward, Shift+F2 the start and
+    // Shift+F8 the end, further than the strides beside them (Shift leaves F3 to F7 what they
+    // are). With Ctrl, Alt or Meta the key is the browser's.
+    stepOf: function(e) {
+      if (e.ctrlKey || e.metaKey || e.altKey) return null;
+      switch (e.key) {
+        case 'F2':
+          return e.shiftKey ? 'start' : 'back_10pct';
+        case 'F3':
+          return 'back_1pct';
+        case 'F4':
+          return 'back';
+        case 'F5':
+          return 'pause';
+        case 'F6':
+          return 'forward';
+        case 'F7':
+          return 'forward_1pct';
+        case 'F8':
+          return e.shiftKey ? 'end' : 'forward_10pct';
+      }
+      return null;
     },
 
     push: function(key) {
@@ -34,7 +79,7 @@ mergeInto(LibraryManager.library, {
 
     // What a key press queues: its character (Latin-1 only), Enter as a line feed, Backspace,
     // Tab, a key without a character as such; null for what the browser keeps (F11, F12,
-    // Ctrl or Meta shortcuts) and for modifiers and locks on their own.
+    // Ctrl or Meta shortcuts, Alt+F5) and for modifiers and locks on their own.
     decide: function(e) {
       if (e.ctrlKey || e.metaKey) return null;
       switch (e.key) {
@@ -75,6 +120,14 @@ mergeInto(LibraryManager.library, {
       if (e.key === 'F9' && !e.ctrlKey && !e.metaKey && !e.altKey) {
         e.preventDefault();
         if (!e.repeat) VQ.stepSpeed();
+        return;
+      }
+      // The step controls, F5 among them: the page is not reloaded. A held key steps on, but
+      // pause toggles once a press.
+      var step = VQ.stepOf(e);
+      if (step !== null) {
+        e.preventDefault();
+        if (!e.repeat || step !== 'pause') VQ.step(step);
         return;
       }
       var key = VQ.decide(e);
@@ -128,6 +181,7 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('pointerup', VQ.resumeAudio, true);
     Module['vortaniqKey'] = VQ.push;
     Module['vortaniqSpeedStep'] = VQ.stepSpeed;
+    Module['vortaniqStep'] = VQ.step;
     return 1;
   },
 
@@ -141,13 +195,18 @@ mergeInto(LibraryManager.library, {
   },
 
   vq_web_present__deps: ['$VQ'],
-  vq_web_present: function(rgba, speed) {
+  vq_web_present: function(rgba, speed, status) {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
     VQ.context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
     var name = UTF8ToString(speed);
     if (name !== VQ.speed) {
       VQ.speed = name;
       if (Module['onSpeed']) Module['onSpeed'](name);
+    }
+    var text = UTF8ToString(status);
+    if (text !== VQ.status) {
+      VQ.status = text;
+      if (Module['onStatus']) Module['onStatus'](text);
     }
   },
 
@@ -170,6 +229,9 @@ mergeInto(LibraryManager.library, {
     VQ.speedSteps = 0;
     return n;
   },
+
+  vq_web_next_step__deps: ['$VQ'],
+  vq_web_next_step: function() { return VQ.steps.length ? VQ.steps.shift() : -1; },
 
   vq_web_next_key__deps: ['$VQ'],
   vq_web_next_key: function() { return VQ.keys.length ? VQ.keys.shift() : VQ.NO_KEY; },
