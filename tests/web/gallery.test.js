@@ -1,9 +1,10 @@
 // The gallery's page in the system's chromium, driven as a person would: the menu shows, every
 // figure typed at the prompt is, read back from the canvas, the native export's picture pixel
 // for pixel (the random ones with the seed fixed by ?seed=7), a key brings the menu back, the
-// beep sounds, entry 0 ends and the page offers to start again; the number pad on a phone,
-// the canvas's size, the screenshot button. It logs the budgets: the site's size, the time
-// from navigation to the menu, each figure's drawing time.
+// beep sounds, entry 0 ends and the page offers to start again; the step controls on their
+// keys and the bar's buttons, with the bar's status and the export's pictures of the steps;
+// the number pad on a phone, the canvas's size, the screenshot button. It logs the budgets:
+// the site's size, the time from navigation to the menu, each figure's drawing time.
 //
 //   node --test tests/web/   (after scripts/web.sh and a native build)
 // VORTANIQ_SITE: the site folder (build-web/site); VORTANIQ_EXPORT: the native export tool
@@ -67,10 +68,12 @@ after(async () => {
 });
 
 // Records, in the page, every tone the gallery plays (with the time) and the audio contexts
-// the page makes, and the time of every key press.
+// the page makes, the time of every key press, and for each whether the page kept the browser
+// from acting on it (F5 would reload the page).
 function instrument() {
   window.__tones = [];
   window.__keys = [];
+  window.__prevented = [];
   window.__contexts = [];
   window.__frames = 0;
   const put = CanvasRenderingContext2D.prototype.putImageData;
@@ -80,6 +83,7 @@ function instrument() {
   };
   window.addEventListener('vortaniq-tone', (e) => __tones.push({hz: e.detail, at: performance.now()}));
   window.addEventListener('keydown', (e) => __keys.push({key: e.key, at: performance.now()}), true);
+  window.addEventListener('keydown', (e) => __prevented.push([(e.shiftKey ? 'Shift+' : '') + (e.ctrlKey ? 'Control+' : '') + e.key, e.defaultPrevented]));
   const Real = window.AudioContext;
   window.AudioContext = function(...args) {
     const c = new Real(...args);
@@ -141,6 +145,39 @@ function menuRows() {
 }
 
 const picture = (f) => `/expected/${String(f.number).padStart(2, '0')}-${f.routine}.png`;
+
+// The native picture of a figure after k steps (vortaniq-export --steps), made on demand
+// beside the others; its address.
+function stepsPicture(routine, k) {
+  const dir = path.join(root, 'steps');
+  fs.mkdirSync(dir, {recursive: true});
+  const file = `${routine}-${k}.png`;
+  if (!fs.existsSync(path.join(dir, file))) {
+    execFileSync(exporter, ['--seed', String(SEED), '--steps', String(k), routine, path.join(dir, file)]);
+  }
+  return `/steps/${file}`;
+}
+
+// A figure's number of steps as the export tool counts them: it names them when asked for
+// more.
+function stepsOf(routine) {
+  try {
+    execFileSync(exporter, ['--steps', '4294967295', routine, path.join(root, 'none.png')], {stdio: 'pipe'});
+  } catch (e) {
+    const m = String(e.stderr).match(/ has (\d+) steps/);
+    if (m) return Number(m[1]);
+  }
+  throw new Error(`no count of ${routine}'s steps from the export tool`);
+}
+
+// The bar's status line, as the program words it.
+const grouped = (n) => n.toLocaleString('en-US');
+const stepLine = (k, total, paused) => `step ${grouped(k)} of ${grouped(total)}${paused ? ' · paused' : ''}`;
+const statusOf = (page) => page.textContent('#status');
+async function statusIs(page, want, what = '') {
+  await page.waitForFunction((w) => document.getElementById('status').textContent === w, want, {timeout: 10000})
+      .catch(async () => assert.fail(`${what}: the status is "${await statusOf(page)}", not "${want}"`));
+}
 
 // Types the figure's number and Enter, waits for the beep that ends the drawing, and returns
 // the drawing time (Enter to the beep) and the canvas compared with the native picture.
@@ -221,7 +258,7 @@ describe('the gallery in chromium', () => {
     await page.keyboard.press('Enter');
     await drawn(3, 'sier');
     // A character beyond Latin-1 is a key without one: it types nothing, and 1 7 is read.
-    await page.keyboard.press('F2');
+    await page.keyboard.press('Insert');
     await key('€');
     for (const k of ['1', '7', 'Enter']) await page.keyboard.press(k);
     await drawn(4, 'koch');
@@ -263,6 +300,124 @@ describe('the gallery in chromium', () => {
     await page.waitForFunction(() => __tones.length >= 2, null, {polling: 10});
     assert.equal(await label(page), 'Speed: instant');
     assert.equal((await page.evaluate((u) => compareWith(u), picture(koch))).differ, 0);
+    await context.close();
+  });
+
+  test('F5 pauses a drawing, F4 steps back to the export\'s picture, the pause button resumes it', async () => {
+    const koch = figures.find((f) => f.routine === 'koch');
+    const total = stepsOf('koch');
+    const {page, context, errors} = await open(`?seed=${SEED}&speed=slow`);
+    assert.equal(await statusOf(page), '', 'nothing to say before a control is used');
+    const status = await page.$('#status');
+    assert.deepEqual(await status.evaluate((e) => [e.getAttribute('role'), e.getAttribute('aria-live')]), ['status', 'polite']);
+    const frames = await page.evaluate(() => __frames);
+    await page.keyboard.type('17');
+    await page.keyboard.press('Enter');
+    // Some lines of the slow curve are shown: it is under way.
+    await page.waitForFunction((n) => __frames > n + 10, frames, {polling: 'raf'});
+    assert.equal(await statusOf(page), '', 'nothing to say while a figure is drawn as ever');
+    await page.keyboard.press('F5');
+    await page.waitForFunction(() => / · paused$/.test(document.getElementById('status').textContent), null, {timeout: 10000});
+    const m = (await statusOf(page)).match(/^step ([\d,]+) of ([\d,]+) · paused$/);
+    assert.ok(m, await statusOf(page));
+    const [k, n] = [m[1], m[2]].map((v) => Number(v.replaceAll(',', '')));
+    assert.equal(n, total, 'the export tool\'s count');
+    assert.ok(k > 0 && k < total, `paused in the middle: ${k} of ${total}`);
+    assert.equal((await page.evaluate((u) => compareWith(u), stepsPicture('koch', k))).differ, 0, `the canvas at step ${k}`);
+    assert.deepEqual(await page.evaluate(() => __prevented.filter(([k]) => k === 'F5')), [['F5', true]], 'F5 does not reload the page');
+
+    await page.keyboard.press('F4');
+    await statusIs(page, stepLine(k - 1, total, true), 'F4');
+    const back = await page.evaluate((u) => compareWith(u), stepsPicture('koch', k - 1));
+    assert.equal(back.differ, 0, `the canvas at step ${k - 1}: first ${JSON.stringify(back.first)}`);
+    assert.equal(await page.evaluate(() => __tones.length), 0, 'no beep while paused');
+
+    // Resumed, it draws on from the live step to its end, and beeps.
+    await page.click('#transport [data-step=pause]');
+    await page.waitForFunction(() => __tones.length >= 2, null, {polling: 10});
+    assert.deepEqual(await page.evaluate(() => __tones.map((t) => t.hz)), [1000, 0]);
+    await statusIs(page, stepLine(total, total, false), 'at the end');
+    assert.equal((await page.evaluate((u) => compareWith(u), picture(koch))).differ, 0, 'the finished picture');
+    // The menu again: nothing to say.
+    await page.keyboard.press(' ');
+    await statusIs(page, '', 'at the menu');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the transport\'s buttons do as the step keys: strides, one step, the ends, paused from the menu', async () => {
+    const total = stepsOf('koch');
+    const stride = (p) => Math.max(1, Math.floor(total * p / 100));
+    const clamp = (k) => Math.min(total, Math.max(0, k));
+    const controls = {
+      start: {key: 'Shift+F2', to: () => 0},
+      back_10pct: {key: 'F2', to: (at) => clamp(at - stride(10))},
+      back_1pct: {key: 'F3', to: (at) => clamp(at - stride(1))},
+      back: {key: 'F4', to: (at) => clamp(at - 1)},
+      forward: {key: 'F6', to: (at) => clamp(at + 1)},
+      forward_1pct: {key: 'F7', to: (at) => clamp(at + stride(1))},
+      forward_10pct: {key: 'F8', to: (at) => clamp(at + stride(10))},
+      end: {key: 'Shift+F8', to: () => total},
+    };
+    const {page, context, errors} = await open();
+    // Each button's name says its key.
+    for (const [name, c] of Object.entries({...controls, pause: {key: 'F5'}})) {
+      const label = await page.getAttribute(`#transport [data-step=${name}]`, 'aria-label');
+      assert.ok(label && label.endsWith(`(${c.key})`), `${name}: "${label}"`);
+    }
+    // Ctrl+F5 is the browser's. Paused at the menu, the Koch curve starts paused at its step 0.
+    await page.keyboard.press('Control+F5');
+    await page.keyboard.press('F5');
+    await statusIs(page, 'paused', 'F5 at the menu');
+    await page.keyboard.type('17');
+    await page.keyboard.press('Enter');
+    await statusIs(page, stepLine(0, total, true), 'the figure begun');
+    assert.equal((await page.evaluate((u) => compareWith(u), stepsPicture('koch', 0))).differ, 0, 'the canvas at step 0');
+
+    // Each control by its key and by its button, where no other control would end at the same
+    // step; a move that cannot go further is checked by the one after it. The end draws the
+    // figure to its end and beeps; in the finished figure the steps go on, back and forth.
+    const moves = [
+      ['forward_10pct', 'key'], ['forward_10pct', 'button'], ['forward_10pct', 'key'],
+      ['forward_1pct', 'key'], ['forward_1pct', 'button'], ['forward', 'key'], ['forward', 'button'],
+      ['back', 'key'], ['back', 'button'], ['back_1pct', 'key'], ['back_1pct', 'button'],
+      ['back_10pct', 'key'], ['back_10pct', 'button'], ['back_10pct', 'key'], ['back_10pct', 'key'],
+      ['forward', 'key'], ['forward_10pct', 'key'], ['forward_10pct', 'key'], ['start', 'key'],
+      ['forward_10pct', 'key'], ['forward_10pct', 'key'], ['start', 'button'],
+      ['forward_10pct', 'key'], ['end', 'key'], ['back', 'key'], ['back_10pct', 'key'],
+      ['end', 'button'], ['forward', 'button'], ['back_1pct', 'key'],
+    ];
+    const pictures = new Set([3 * stride(10) + stride(1), total - 1]);
+    let at = 0;
+    for (const [i, [name, via]] of moves.entries()) {
+      if (via === 'key') await page.keyboard.press(controls[name].key);
+      else await page.click(`#transport [data-step=${name}]`);
+      const to = controls[name].to(at);
+      const what = `move ${i + 1}, ${name} by ${via} from ${at}`;
+      if (to !== at) await statusIs(page, stepLine(to, total, true), what);
+      at = to;
+      if (name === 'end' && via === 'key') {
+        await page.waitForFunction(() => __tones.length >= 2, null, {polling: 10});
+        const cmp = await page.evaluate((u) => compareWith(u), picture(figures.find((f) => f.routine === 'koch')));
+        assert.equal(cmp.differ, 0, `${what}: the finished picture`);
+      }
+      if (pictures.delete(at)) {
+        const cmp = await page.evaluate((u) => compareWith(u), stepsPicture('koch', at));
+        assert.equal(cmp.differ, 0, `${what}: the canvas at step ${at}, first ${JSON.stringify(cmp.first)}`);
+      }
+    }
+    assert.deepEqual([...pictures], [], 'every picture compared');
+    // The browser acts on none of the step keys, but on Ctrl+F5.
+    const kept = await page.evaluate(() => __prevented.filter(([k, prevented]) => /F\d$/.test(k) && !prevented).map(([k]) => k));
+    assert.deepEqual(kept, ['Control+F5']);
+    assert.deepEqual(await page.evaluate(() => __tones.map((t) => t.hz)), [1000, 0], 'one beep');
+    // The pause button resumes: the finished figure's last step, not paused; then the menu.
+    await page.click('#transport [data-step=pause]');
+    await statusIs(page, stepLine(total, total, false), 'resumed');
+    await page.keyboard.press(' ');
+    await statusIs(page, '', 'at the menu');
+    await page.waitForFunction(() => menuShown(), null, {polling: 'raf'});
+    assert.deepEqual(errors, []);
     await context.close();
   });
 
@@ -319,6 +474,18 @@ describe('the gallery in chromium', () => {
     assert.equal(await page.isVisible('#pad'), true);
     const box = await page.locator('#screen').boundingBox();
     assert.ok(box.width <= 390 && Math.abs(box.width * 3 - box.height * 4) < 4, `4:3 within the phone: ${JSON.stringify(box)}`);
+    // The bar's buttons, the transport's among them, are targets for a finger, within the phone.
+    const targets = await page.evaluate(() => [...document.querySelectorAll('#bar button')].map((b) => {
+      const r = b.getBoundingClientRect();
+      return {id: b.id || b.dataset.step, w: r.width, h: r.height, left: r.left, right: r.right};
+    }));
+    assert.equal(targets.length, 12);
+    for (const t of targets) assert.ok(t.w >= 40 && t.h >= 40 && t.left >= 0 && t.right <= 390, JSON.stringify(t));
+    // The pause button works under a finger: paused at the menu, and resumed.
+    await page.locator('#transport [data-step=pause]').tap();
+    await statusIs(page, 'paused', 'tapped once');
+    await page.locator('#transport [data-step=pause]').tap();
+    await statusIs(page, '', 'tapped twice');
     for (const key of ['1', '7']) await page.locator('#pad button').filter({hasText: new RegExp(`^${key}$`)}).tap();
     await page.locator('#pad [aria-label=Enter]').tap();
     await page.waitForFunction(() => __tones.length >= 2, null, {polling: 10});
