@@ -50,12 +50,12 @@ term=$!
 pids+=("$term")
 wid=
 for _ in $(seq 150); do
-  wid=$(xdt search --name '^vortaniq-kitty$' 2>/dev/null | head -n 1) && [[ -n $wid ]] && break
+  wid=$(xdt search --onlyvisible --name '^vortaniq-kitty$' 2>/dev/null | head -n 1) && [[ -n $wid ]] && break
   kill -0 "$term" 2>/dev/null || break
   sleep 0.1
 done
 [[ -n $wid ]] || fail "no kitty window"
-xdt windowfocus --sync "$wid" || true
+focus "$wid" || fail "could not focus the window"
 
 "$check" match "$wid" menu --find "$bg" --scale 2 >/dev/null || fail "the menu is not shown at 2x"
 grep -aq $'\e_Ga=T,f=100' "$tmp/log" || fail "the menu was not sent as a kitty PNG image"

@@ -45,7 +45,7 @@ launch() {
   "$check" match name:vortaniq menu --dump "$tmp/last.ppm" >/dev/null || fail "$run: no menu"
   wid=$(xdt search --name '^vortaniq$' | head -n 1)
   [[ -n $wid ]] || fail "$run: no window named vortaniq"
-  xdt windowfocus --sync "$wid"
+  focus "$wid" || fail "$run: could not focus the window"
 }
 # shows WHAT [TYPED]: the window shows the menu (with TYPED after the prompt) or a figure.
 shows() {

@@ -52,12 +52,12 @@ open_xterm() {
   pids+=("$term")
   wid=
   for _ in $(seq 100); do
-    wid=$(xdt search --name '^vortaniq-xterm$' 2>/dev/null | head -n 1) && [[ -n $wid ]] && break
+    wid=$(xdt search --onlyvisible --name '^vortaniq-xterm$' 2>/dev/null | head -n 1) && [[ -n $wid ]] && break
     kill -0 "$term" 2>/dev/null || break
     sleep 0.1
   done
   [[ -n $wid ]] || fail "no xterm window; xterm said: $(cat "$tmp/xterm.err")"
-  xdt windowfocus --sync "$wid" || true
+  focus "$wid" || fail "could not focus the window"
 }
 # launch COLS ROWS [RESOURCE...]: the gallery in an xterm as a VT340 of that size.
 launch() {
@@ -144,7 +144,15 @@ paused='^vortaniq - step ([0-9]+) of ([0-9]+) . paused$'
 wait_until "the pause (CSI 15~)" title_matches "$paused"
 [[ $(title) =~ $paused ]]
 step=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
-((step > 1 && step < total)) || fail "paused at step $step of $total"
+# On a busy machine F5 may come before the curve has drawn two lines (or even before it began,
+# when the pause holds it at step 0): F6 draws on one step at a time until there is room for
+# the steps back below.
+while ((step < 2)); do
+  xdt key F6
+  step=$((step + 1))
+  wait_until "one step on to $step" title_matches "^vortaniq - step $step of $total . paused\$"
+done
+((step < total)) || fail "paused at step $step of $total"
 xdt key F4
 wait_until "one step back (SS3 S)" title_matches "^vortaniq - step $((step - 1)) of $total . paused\$"
 xdt key F6

@@ -63,6 +63,18 @@ set_gallery_env() {
 # xdotool, given 10 s.
 xdt() { timeout 10 xdotool "$@"; }
 
+# focus WID: gives the keyboard to window WID. A window found by its name may not be on the
+# screen yet; focusing it then fails (BadMatch) and the keys typed next go to whatever has the
+# focus, so this tries again until the server takes it, for up to 10 s.
+focus() {
+  local _
+  for _ in $(seq 100); do
+    xdt windowfocus --sync "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # slow_gallery [VAR=VALUE...]: starts the gallery at --speed slow in $tmp/run with that
 # environment (and gallery_env), its standard output and error in $tmp/gallery.out and .err,
 # its process id in `gallery`; waits for the menu in its window titled "vortaniq - slow"
@@ -77,7 +89,7 @@ slow_gallery() {
   "$check" match name:"vortaniq - slow" menu --dump "$tmp/last.ppm" >/dev/null || return 1
   wid=$(xdt search --name '^vortaniq - slow$' | head -n 1)
   [[ -n $wid ]] || return 1
-  xdt windowfocus --sync "$wid"
+  focus "$wid"
 }
 
 # gallery_ended: the gallery has ended within 20 s; its exit status in `status`.
