@@ -1,10 +1,12 @@
 # The README's generated parts, made from the figure table as the export tool lists it (the
 # same list the manual pages carry): the grid of the figures' pictures (docs/figures, one per
-# figure, as `vortaniq-export --all` names them) and the grid of the animations that
-# docs/animations holds (NN-routine-speed.gif, as scripts/docs.sh makes them). Each part
+# figure, as `vortaniq-export --all` names them), the grid of the animations that
+# docs/animations holds (NN-routine-speed.gif, as scripts/docs.sh makes them), and what each
+# figure shows (its text beside the routine, as `vortaniq-export --explain` prints it). Each part
 # stands between its marker comments, which stay:
 #   <!-- figures: begin ... -->  ...  <!-- figures: end -->
 #   <!-- animations: begin ... -->  ...  <!-- animations: end -->
+#   <!-- explanations: begin ... -->  ...  <!-- explanations: end -->
 # Check (the test readme_generated): fails when the README's parts are not what the table
 # gives, and leaves the README as it should be in MADE for a diff:
 #   cmake -DEXPORT=... -DSOURCE_DIR=... -DMADE=build/README.md -P readme.cmake
@@ -104,10 +106,29 @@ else()
   set(animations_part "")
 endif()
 
+# What each figure shows: its handout (`vortaniq-export --explain`, the text beside its routine),
+# folded under its caption so that the page stays short.
+string(REPLACE "," ";" run "${EMULATOR}")
+set(explanations_part "")
+foreach(number routine title IN ZIP_LISTS fig_numbers fig_routines fig_titles)
+  execute_process(COMMAND ${run} ${EXPORT} --explain ${routine} OUTPUT_VARIABLE handout
+                  RESULT_VARIABLE status)
+  set(heading "# ${number} · ${title} (`${routine}`)\n\n")
+  string(FIND "${handout}" "${heading}" at)
+  if(NOT status EQUAL 0 OR NOT at EQUAL 0)
+    message(FATAL_ERROR "readme.cmake: ${EXPORT} --explain ${routine} failed (${status})")
+  endif()
+  string(LENGTH "${heading}" skip)
+  string(SUBSTRING "${handout}" ${skip} -1 text)
+  string(STRIP "${text}" text)
+  string(APPEND explanations_part "<details><summary>${number} · ${title} (<code>${routine}</code>)"
+                "</summary>\n\n${text}\n\n</details>\n")
+endforeach()
+
 # The README with each part made anew between its markers.
 file(READ "${README}" readme)
 set(made "${readme}")
-foreach(part figures animations)
+foreach(part figures animations explanations)
   set(begin_re "<!-- ${part}: begin[^>]*-->\n")
   set(end_mark "<!-- ${part}: end -->")
   string(REGEX MATCH "${begin_re}" begin "${made}")
@@ -130,7 +151,7 @@ endforeach()
 if(WRITE)
   if(NOT made STREQUAL readme)
     file(WRITE "${README}" "${made}")
-    message(STATUS "readme.cmake: made the figures and animations of ${README} anew")
+    message(STATUS "readme.cmake: made the generated parts of ${README} anew")
   endif()
 elseif(NOT made STREQUAL readme)
   if(DEFINED MADE)
@@ -138,7 +159,8 @@ elseif(NOT made STREQUAL readme)
     set(diff "; what it should be is in ${MADE} (diff -u ${README} ${MADE})")
   endif()
   message(FATAL_ERROR
-          "README.md: the pictures between its <!-- figures: begin/end --> or <!-- animations: "
-          "begin/end --> markers are not what the figure table and docs/ give${diff}.\n"
+          "README.md: the parts between its <!-- figures: begin/end -->, <!-- animations: "
+          "begin/end --> or <!-- explanations: begin/end --> markers are not what the figure "
+          "table, docs/ and the figures' texts give${diff}.\n"
           "Make them anew with: ${refresh}")
 endif()
