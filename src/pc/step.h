@@ -33,6 +33,18 @@ enum class StepKey {
   end,            // to the last step: the figure drawn to its end (which sounds the beep)
 };
 
+// The function keys of the step controls, the same in every display:
+//   F2  10 % back   F3  1 % back   F4  one step back   F5  pause / resume
+//   F6  one step forward   F7  1 % forward   F8  10 % forward
+//   Shift+F2  to the start   Shift+F8  to the end
+// Shift with F3 to F7 changes nothing. Returns false for any other key (function_key is 1 for
+// F1), leaving *k alone.
+bool step_key_of(int function_key, bool shift, StepKey* k);
+
+// Whether holding the control's key keeps stepping: the steps and strides do; pause and the
+// two jumps act once a press.
+bool step_key_repeats(StepKey k);
+
 // The stepping state a published frame carries.
 struct Stepping {
   // A figure's context: from its routine's start until the gallery draws again after it

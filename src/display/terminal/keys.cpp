@@ -45,30 +45,10 @@ KeyEvent csi_key(int first_param, int modifier, unsigned final_byte, bool linux_
 }  // namespace
 
 FunctionUse function_use(int number, bool shift) {
-  using pc::StepKey;
   using Kind = FunctionUse::Kind;
-  if (shift && number == 2) return {Kind::step, StepKey::start};
-  if (shift && number == 8) return {Kind::step, StepKey::end};
-  switch (number) {
-    case 2:
-      return {Kind::step, StepKey::back_10pct};
-    case 3:
-      return {Kind::step, StepKey::back_1pct};
-    case 4:
-      return {Kind::step, StepKey::back};
-    case 5:
-      return {Kind::step, StepKey::pause};
-    case 6:
-      return {Kind::step, StepKey::forward};
-    case 7:
-      return {Kind::step, StepKey::forward_1pct};
-    case 8:
-      return {Kind::step, StepKey::forward_10pct};
-    case 9:
-      return {Kind::speed};
-    default:
-      return {};
-  }
+  if (number == 9) return {Kind::speed};
+  if (pc::StepKey k; pc::step_key_of(number, shift, &k)) return {Kind::step, k};
+  return {};
 }
 
 void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& out) {

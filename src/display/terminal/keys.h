@@ -51,13 +51,10 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
-// What the gallery makes of a function key:
-//   F2  10 % of the steps back    F3  1 % back    F4  one step back    F5  pause and resume
-//   F6  one step forward    F7  1 % forward    F8  10 % forward
-//   Shift+F2  to the start    Shift+F8  to the end    (the step controls, Keyboard::push_step)
-//   F9  the drawing speed (Keyboard::step_speed)
-// Shift with any other function key changes nothing. F1 (kept for a help), F10, F11, F12 and
-// any other number are keys without a character.
+// What the gallery makes of a function key: F2 to F8, with Shift or not, the step controls
+// (pc::step_key_of, the one map of them; Keyboard::push_step), F9 the drawing speed
+// (Keyboard::step_speed). F1 (kept for a help), F10, F11, F12 and any other number are keys
+// without a character.
 struct FunctionUse {
   enum class Kind : std::uint8_t { key, speed, step };
   Kind kind = Kind::key;

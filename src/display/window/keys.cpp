@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pc/keyboard.h"
+#include "pc/step.h"
 
 namespace display::window {
 
@@ -16,25 +17,15 @@ KeyDecision decide_key(SDL_Keycode sym, std::uint16_t mod, bool repeat) {
   const KeyDecision none{};
   auto queue = [](int ch) { return KeyDecision{KeyAction::queue, ch}; };
   auto once = [&](KeyAction a) { return repeat ? none : KeyDecision{a, 0}; };
-  auto step = [](pc::StepKey k) { return KeyDecision{KeyAction::step, 0, k}; };
-  auto step_once = [&](pc::StepKey k) { return repeat ? none : step(k); };
+  // The step controls on F2 to F8 (pc/step.h), their key held where a control repeats.
+  if (sym >= SDLK_F2 && sym <= SDLK_F8) {
+    pc::StepKey k{};
+    pc::step_key_of(static_cast<int>(sym - SDLK_F1) + 1, shift, &k);
+    if (repeat && !pc::step_key_repeats(k)) return none;
+    return KeyDecision{KeyAction::step, 0, k};
+  }
 
   switch (sym) {
-    // Shift makes the outer keys the ends of the transport, further than their strides.
-    case SDLK_F2:
-      return shift ? step_once(pc::StepKey::start) : step(pc::StepKey::back_10pct);
-    case SDLK_F3:
-      return step(pc::StepKey::back_1pct);
-    case SDLK_F4:
-      return step(pc::StepKey::back);
-    case SDLK_F5:
-      return step_once(pc::StepKey::pause);
-    case SDLK_F6:
-      return step(pc::StepKey::forward);
-    case SDLK_F7:
-      return step(pc::StepKey::forward_1pct);
-    case SDLK_F8:
-      return shift ? step_once(pc::StepKey::end) : step(pc::StepKey::forward_10pct);
     case SDLK_F9:
       return once(KeyAction::step_speed);
     case SDLK_F10:
