@@ -20,7 +20,7 @@ void step_back(benchmark::State& state, const figures::Figure* f) {
   bench::Machine m;
   pc::seed_random(1);
   clearviewport();
-  pc::draw_figure(f->draw);  // finished, and still steppable until the next drawing
+  pc::draw_figure(f->draw, f->number);  // finished, and still steppable until the next drawing
   pc::Stepper& steps = m.machine.steps;
   steps.press(pc::StepKey::back);  // to the step before the last
   // Back and forward between the two steps before the last: every press draws anew.

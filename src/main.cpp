@@ -27,7 +27,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vortaniq [--speed instant|vintage|slow]\n"
+    "usage: vortaniq [--speed instant|vintage|slow] [--tour]\n"
     "A fractal gallery: type a figure's number at the prompt \"Fractal : \" and press\n"
     "Enter; any key brings the menu back; 0 ends. It opens a window when there is a\n"
     "desktop, and runs in the terminal otherwise. See vortaniq-export for PNG, SVG and GIF.\n"
@@ -35,6 +35,10 @@ constexpr const char* kUsage =
     "  --speed SPEED  how fast figures are drawn: instant (the default), vintage (about\n"
     "                 the pace of a PC of 1990) or slow (a line or a handful of points at a\n"
     "                 time); F9 in the window steps through them\n"
+    "  --tour         show the figures one after another at vintage with their\n"
+    "                 explanations, each held a few seconds, round and round, until a\n"
+    "                 key brings the menu (an addition of this gallery, for a classroom\n"
+    "                 screen or a kiosk)\n"
     "  --help         this text\n"
     "  --version      the program's version\n";
 
@@ -51,6 +55,7 @@ int usage_error(const std::string& message) {
 
 int main(int argc, char** argv) {
   pc::Speed speed = pc::Speed::instant;
+  Start start = Start::menu;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -60,6 +65,10 @@ int main(int argc, char** argv) {
     if (a == "--version") {
       std::cout << "vortaniq " << VORTANIQ_VERSION << '\n';
       return shown();
+    }
+    if (a == "--tour") {
+      start = Start::tour;
+      continue;
     }
     std::optional<std::string_view> value;
     if (a == "--speed") {
@@ -85,10 +94,11 @@ int main(int argc, char** argv) {
   displays.push_back(display::make_terminal());
 #endif
 #ifdef VORTANIQ_HAVE_WEB
-  // In the browser: the page's canvas, and the seed and the speed its address may fix. A
-  // page has no standard input to read a key from.
+  // In the browser: the page's canvas, and the seed, the speed and the tour its address may
+  // ask for. A page has no standard input to read a key from.
   displays.push_back(display::make_web());
   if (const auto s = display::web_speed()) speed = *s;
+  if (display::web_tour()) start = Start::tour;
   pc::MachineDesc desc{.displays = {}, .fixed_seed = display::web_seed(), .speed = speed};
 #else
   display::StdinConsole stdin_console;
@@ -97,5 +107,5 @@ int main(int argc, char** argv) {
   for (auto& d : displays) desc.displays.push_back(d.get());
   pc::Machine machine(std::move(desc));
   pc::Current current(machine);
-  return gallery_main();
+  return gallery_main(start);
 }

@@ -47,6 +47,9 @@ Recorder* set_recorder(Recorder* r) {
 void f_window(double kx0, double ky0, double kx1, double ky1) {
   pc::World& w = drawing::world();
   if (w.recorder) w.recorder->window(kx0, ky0, kx1, ky1);
+  // The latest call's pixels are worked out under the window in force (pc/call.h): a call
+  // before this window is forgotten rather than mapped by the new one.
+  w.last = {};
   // The scale of a window of zero width or height is a division by zero: a floating-point
   // fault, as on the platform whose floating-point unit traps it.
   if (!pc::set_window(w, kx0, ky0, kx1, ky1))
@@ -55,22 +58,42 @@ void f_window(double kx0, double ky0, double kx1, double ky1) {
         "width or height)");
 }
 
-void f_putpixel(double kx0, double ky0, int color) {
-  const pc::World& w = drawing::world();
+void f_putpixel(double kx0, double ky0, int color, int at) {
+  pc::World& w = drawing::world();
+  pc::LastCall& c = w.last;
+  c.kind = pc::LastCall::Kind::putpixel;
+  c.x0 = kx0;
+  c.y0 = ky0;
+  c.color = color;
+  c.line = at;
   if (w.recorder) w.recorder->putpixel(kx0, ky0, color);
   putpixel(drawing::col(w, kx0), drawing::row(w, ky0), color);
 }
 
-void f_line(double kx0, double ky0, double kx1, double ky1) {
+void f_line(double kx0, double ky0, double kx1, double ky1, int at) {
   pc::World& w = drawing::world();
+  pc::LastCall& c = w.last;
+  c.kind = pc::LastCall::Kind::line;
+  c.x0 = kx0;
+  c.y0 = ky0;
+  c.x1 = kx1;
+  c.y1 = ky1;
+  c.line = at;
   if (w.recorder) w.recorder->line(kx0, ky0, kx1, ky1, getcolor());
   line(drawing::col(w, kx0), drawing::row(w, ky0), drawing::col(w, kx1), drawing::row(w, ky1));
   w.xto = kx1;
   w.yto = ky1;
 }
 
-void f_lineto(double kx0, double ky0) {
+void f_lineto(double kx0, double ky0, int at) {
   pc::World& w = drawing::world();
+  pc::LastCall& c = w.last;
+  c.kind = pc::LastCall::Kind::lineto;
+  c.x0 = w.xto;
+  c.y0 = w.yto;
+  c.x1 = kx0;
+  c.y1 = ky0;
+  c.line = at;
   if (w.recorder) w.recorder->lineto(w.xto, w.yto, kx0, ky0, getcolor());
   line(drawing::col(w, w.xto), drawing::row(w, w.yto), drawing::col(w, kx0), drawing::row(w, ky0));
   w.xto = kx0;

@@ -13,14 +13,21 @@
 // the next.
 
 // (kx0, ky0) at the top left corner of the screen, (kx1, ky1) at pixel (640, 480). A window of
-// zero width or height is a floating-point fault (pc::FloatingPointFault).
+// zero width or height is a floating-point fault (pc::FloatingPointFault). The latest drawing
+// call is forgotten (pc::World::last).
 void f_window(double kx0, double ky0, double kx1, double ky1);
+
+// The three drawing calls. Each first records itself as the machine's latest call
+// (pc::World::last, pc/call.h) with `at`, the line of the call in the routine's file, which
+// the caller leaves to its default: the compiler's __builtin_LINE() there (the builtin that
+// std::source_location is made of, which not every standard library used here has yet).
+//
 // putpixel at the point's pixel in `color`; the pen stays.
-void f_putpixel(double kx0, double ky0, int color);
+void f_putpixel(double kx0, double ky0, int color, int at = __builtin_LINE());
 // line between the two points' pixels in the drawing colour; the pen moves to (kx1, ky1).
-void f_line(double kx0, double ky0, double kx1, double ky1);
+void f_line(double kx0, double ky0, double kx1, double ky1, int at = __builtin_LINE());
 // line from the pen's pixel (under the current map) to the point's; the pen moves there.
-void f_lineto(double kx0, double ky0);
+void f_lineto(double kx0, double ky0, int at = __builtin_LINE());
 
 namespace drawing {
 

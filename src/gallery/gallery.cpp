@@ -12,6 +12,7 @@
 #include "pc/random.h"
 #include "pc/speaker.h"
 #include "pc/step.h"
+#include "pc/tour.h"
 
 namespace {
 
@@ -51,12 +52,29 @@ void beep() {
 
 namespace {
 
-int run() {
+// The tour, until a key: each figure as an entry of the menu draws it, then held a while.
+void tour() {
+  const pc::Tour tour;
+  for (;;) {
+    for (const figures::Figure& f : figures::all()) {
+      clearviewport();
+      pc::draw_figure(f.draw, f.number);
+      beep();
+      if (tour.hold(kTourHoldMs)) {
+        getch();  // the key that ends the tour is taken
+        return;
+      }
+    }
+  }
+}
+
+int run(Start start) {
   randomize();
   int uscita = 0;
   short key = 0;
   grafica();
   grafica_palette(0, 0);
+  if (start == Start::tour) tour();
   while (uscita == 0) {
     init_f();
     // A failed read leaves key as it was, so the previous choice runs once more (and a first
@@ -67,7 +85,7 @@ int run() {
     if (key == 0) {
       uscita = 1;
     } else if (const figures::Figure* f = figures::find(key)) {
-      pc::draw_figure(f->draw);
+      pc::draw_figure(f->draw, f->number);
     }
     beep();
     // The key that ends the wait stays in the queue: it starts the next entry.
@@ -81,9 +99,9 @@ int run() {
 
 }  // namespace
 
-int gallery_main() {
+int gallery_main(Start start) {
   try {
-    return run();
+    return run(start);
   } catch (const pc::ProgramExit& e) {
     closegraph();
     return e.status;

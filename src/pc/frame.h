@@ -4,13 +4,15 @@
 // It carries the 640 x 480 colour indices with the 16 colours they show at 8 bits per channel,
 // the console's grid of 80 x 30 text cells, the typing cursor, the drawing speed (which a
 // display may name, as the window does in its title), the stepping state (pc/step.h: worded
-// for every display by step_status) and a generation counter that grows with every change a
-// display would have to show. While a step behind the live one is shown, the pixels are that
-// step's.
+// for every display by step_status), the figure under way with its latest drawing call and the
+// pen (what the explanation panel shows, explain/panel.h), whether a tour is on, and a
+// generation counter that grows with every change a display would have to show. While a step
+// behind the live one is shown, the pixels, the call and the pen are that step's.
 #pragma once
 #include <array>
 #include <cstdint>
 
+#include "pc/call.h"
 #include "pc/pace.h"
 #include "pc/screen.h"
 #include "pc/step.h"
@@ -52,6 +54,12 @@ struct Frame {
   Cursor cursor;
   Speed speed = Speed::instant;
   Stepping stepping;
+  // The menu number of the figure under way, from its routine's start until the gallery draws
+  // again after it (the menu); 0 for none.
+  int figure = 0;
+  LastCall call;            // that figure's latest drawing call; kind none before its first
+  double xto = 0, yto = 0;  // the pen: the world point where the last line ended
+  bool tour = false;        // a tour is on (pc/tour.h): a display opens its panel as one begins
   std::uint64_t generation = 0;
 
   std::uint8_t at(int x, int y) const { return pixels[y * kWidth + x]; }  // inside the screen

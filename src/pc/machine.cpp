@@ -49,6 +49,21 @@ bool cell_shows(const Screen& s, int col, int row, std::uint8_t ch) {
   return true;
 }
 
+// The call with the pixels its points map to under w's window.
+LastCall mapped(const World& w, LastCall c) {
+  const auto map = [](double v, double scale, double offset) {
+    int pixel = 0;
+    return map_pixel(v, scale, offset, pixel) ? pixel : 0;
+  };
+  c.px0 = map(c.x0, w.lx, w.ax);
+  c.py0 = map(c.y0, w.ly, w.ay);
+  if (c.kind != LastCall::Kind::putpixel) {
+    c.px1 = map(c.x1, w.lx, w.ax);
+    c.py1 = map(c.y1, w.ly, w.ay);
+  }
+  return c;
+}
+
 }  // namespace
 
 Machine::Machine(MachineDesc desc)
@@ -90,6 +105,13 @@ const Frame& Machine::publish() {
   frame_.cursor = {con.col, con.row, con.reading};
   frame_.speed = pace.speed();
   frame_.stepping = steps.state();
+  const World* view_world = steps.view_world();
+  const World& w = view_world ? *view_world : world;
+  frame_.figure = steps.figure();
+  frame_.call = frame_.figure ? mapped(w, w.last) : LastCall{};
+  frame_.xto = w.xto;
+  frame_.yto = w.yto;
+  frame_.tour = tour_;
   frame_.generation = screen.generation;
   return frame_;
 }
@@ -128,6 +150,16 @@ void Machine::set_speed(Speed s) {
   changed();  // the frame names the speed
 }
 
+void Machine::set_tour(bool on) {
+  if (tour_ == on) return;
+  tour_ = on;
+  changed();  // the frame says so
+}
+
+void Machine::rush_on_key() {
+  if (tour_ && (!kb.empty() || kb.ended())) steps.rush();
+}
+
 void Machine::charge_paced(Op op, std::uint64_t pixels) {
   if (steps.hurrying()) return;  // on to a step ahead, at once
   if (!pace.running()) pace.start(display_->now_ms());
@@ -145,7 +177,8 @@ void Machine::charge_paced(Op op, std::uint64_t pixels) {
     display_->wait(kb, now < due ? static_cast<int>(due - now) : 0);
     take_speed_steps();
     check_exit();
-    if (take_step_keys()) return;  // held, or hurrying to a step ahead: the pace starts anew
+    rush_on_key();
+    if (take_step_keys() || steps.hurrying()) return;  // held, or hurrying: the pace starts anew
     now = display_->now_ms();
     if (now >= due || pace.speed() == Speed::instant) return;
   }
@@ -182,13 +215,16 @@ void Machine::hold() {
     take_speed_steps();
     check_exit();
     apply_step_keys();
+    rush_on_key();
   }
   pace.restart();  // a paced drawing goes on from now
 }
 
-void Machine::draw_figure(void (*routine)()) {
-  steps.begin(*this, routine);
-  if (steps.state().stepped) changed();  // begun paused: the frame names its steps
+void Machine::draw_figure(void (*routine)(), int number) {
+  world.last = {};
+  steps.begin(*this, routine, number);
+  if (pace.speed() != Speed::instant && display_) steps.learn_total();
+  changed();  // the frame names the figure
   try {
     if (steps.must_hold()) hold();
     routine();

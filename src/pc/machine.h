@@ -110,7 +110,12 @@ class Machine {
   }
 
   // Runs a figure's routine as pc::draw_figure says (pc/step.h).
-  void draw_figure(void (*routine)());
+  void draw_figure(void (*routine)(), int number);
+
+  // A tour is on (pc/tour.h): the published frame says so, and a key typed while a figure is
+  // drawn (or the end of input) has the rest of the figure drawn at once.
+  void set_tour(bool on);
+  bool tour() const { return tour_; }
 
   // Where keys come from and time is kept now: the graphics display, else the text input.
   Input* input() const { return display_ ? static_cast<Input*>(display_) : desc_.text_input; }
@@ -129,7 +134,8 @@ class Machine {
   void set_speed(Speed s);
 
   // The frame as the displays see it now, published from the screen (or the step shown in
-  // its place, pc/stepper.h), the console and the stepping state.
+  // its place, pc/stepper.h, with its world window's pen and latest call), the console, the
+  // stepping state, the figure under way and the tour.
   const Frame& publish();
 
  private:
@@ -141,6 +147,9 @@ class Machine {
   bool apply_step_keys();
   // Applies them, then holds the figure under way when it must; true when there were any.
   bool take_step_keys();
+  // In a tour, a key typed (or the end of input) while a figure is drawn: the rest of it is
+  // drawn at once.
+  void rush_on_key();
   // Paused in a figure: presents the step shown and waits for the controls until the step
   // shown is past the live one or the pause ends. Keys typed meanwhile stay queued; an exit
   // event ends the program; with no input left the pause ends.
@@ -148,6 +157,7 @@ class Machine {
 
   MachineDesc desc_;
   Display* display_ = nullptr;
+  bool tour_ = false;
   std::uint64_t presented_ = ~std::uint64_t{0};  // generation last presented
   Frame frame_;
 };

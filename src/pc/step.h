@@ -54,7 +54,8 @@ struct Stepping {
   bool paused = false;      // the pause mode is on (also at the menu)
   bool stepped = false;     // in this figure a step key was pressed, or it started paused
   std::uint64_t step = 0;   // the step shown, 0..total
-  std::uint64_t total = 0;  // the figure's steps; known once stepped (else 0)
+  std::uint64_t total = 0;  // the figure's steps; known once stepped, drawn at a pace or done
+                            // (else 0)
   bool operator==(const Stepping&) const = default;
 };
 
@@ -73,9 +74,12 @@ std::string step_status(const Stepping& s);
 // Runs a figure's routine on the current machine as a figure of the gallery: it is counted
 // in steps, can be paused and stepped through while it draws (see Keyboard::push_step), and
 // after it returns it stays steppable until the next drawing operation (the menu). Paused
-// before, the figure begins paused at step 0. What the routine throws passes through (a
-// floating-point fault, the end of the program from a closed window while paused).
-void draw_figure(void (*routine)());
+// before, the figure begins paused at step 0. `number` is the figure's menu number, which the
+// published frames name (Frame::figure) for as long as this lasts; the latest drawing call
+// starts anew (none). At a pace (vintage, slow) the figure's total is learnt as it begins, so
+// that every frame shown while it is drawn names it. What the routine throws passes through
+// (a floating-point fault, the end of the program from a closed window while paused).
+void draw_figure(void (*routine)(), int number);
 
 // Runs a routine on the current machine, counting steps from 0, until it has made `limit`
 // steps (then it is unwound: figures hold no resources) or has returned. Returns the steps

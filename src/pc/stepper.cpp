@@ -39,7 +39,7 @@ bool Stepper::reached() {
   return false;
 }
 
-void Stepper::begin(const Machine& m, void (*routine)()) {
+void Stepper::begin(const Machine& m, void (*routine)(), int number) {
   if (!start_) start_ = std::make_unique<Start>();
   start_->screen = m.screen;
   start_->gfx = m.gfx;
@@ -47,6 +47,7 @@ void Stepper::begin(const Machine& m, void (*routine)()) {
   start_->world.recorder = nullptr;  // the scratch draws unobserved
   start_->rng = m.rng;
   routine_ = routine;
+  number_ = number;
   mode_ = Mode::under_way;
   live_ = 0;
   following_ = true;
@@ -158,6 +159,13 @@ bool Stepper::must_hold() const {
          view_ < *total_;
 }
 
+void Stepper::rush() {
+  if (mode_ != Mode::under_way) return;
+  following_ = true;
+  target_ = kNever;
+  update_stop();
+}
+
 void Stepper::release() {
   paused_ = false;
   following_ = true;
@@ -176,10 +184,20 @@ Stepping Stepper::state() const {
   return s;
 }
 
-const Screen* Stepper::view_screen() const {
-  const bool figure = mode_ == Mode::under_way || mode_ == Mode::finished;
-  return figure && !following_ && view_ < live_ && drawn_ == view_ ? &scratch_->screen : nullptr;
+int Stepper::figure() const {
+  return mode_ == Mode::under_way || mode_ == Mode::finished ? number_ : 0;
 }
+
+bool Stepper::viewing_scratch() const {
+  const bool figure = mode_ == Mode::under_way || mode_ == Mode::finished;
+  return figure && !following_ && view_ < live_ && drawn_ == view_;
+}
+
+const Screen* Stepper::view_screen() const {
+  return viewing_scratch() ? &scratch_->screen : nullptr;
+}
+
+const World* Stepper::view_world() const { return viewing_scratch() ? &scratch_->world : nullptr; }
 
 void Stepper::limit(std::uint64_t limit) {
   mode_ = Mode::limited;
@@ -248,6 +266,6 @@ std::uint64_t draw_steps(void (*routine)(), std::uint64_t limit) {
   return steps.live();
 }
 
-void draw_figure(void (*routine)()) { machine().draw_figure(routine); }
+void draw_figure(void (*routine)(), int number) { machine().draw_figure(routine, number); }
 
 }  // namespace pc

@@ -24,6 +24,7 @@
 
 #include "pc/screen.h"
 #include "pc/step.h"
+#include "pc/world.h"
 
 namespace pc {
 
@@ -47,12 +48,17 @@ class Stepper {
   std::uint64_t live() const { return live_; }
 
   // The context of one figure: begin() as its routine is entered, with the machine as it is
-  // then; finish() once the routine returned; end() when the context is over (reached() does
-  // it at the next drawing operation; draw_figure on a throw).
-  void begin(const Machine& m, void (*routine)());
+  // then and the figure's menu number; finish() once the routine returned; end() when the
+  // context is over (reached() does it at the next drawing operation; draw_figure on a throw).
+  void begin(const Machine& m, void (*routine)(), int number);
   void finish();
   void end();
   bool under_way() const { return mode_ == Mode::under_way; }
+  // The menu number of the figure whose context this is; 0 outside one.
+  int figure() const;
+  // Learns the figure's total now, if it is not known yet (it is drawn once on the scratch),
+  // so that the frames published while it is drawn name it.
+  void learn_total() { total(); }
 
   // A step key. Without a figure only pause does something. In a figure drawn at the moment
   // and not paused, a step back or forward, or to the start, pauses it there; the end does
@@ -69,12 +75,17 @@ class Stepper {
   void release();
   // The live figure is to reach the step shown at once, unpaced.
   bool hurrying() const { return mode_ == Mode::under_way && live_ < target_; }
+  // The rest of the figure under way is to be drawn at once: the step shown follows the live
+  // one to the end, unpaced and not held; the pause mode stays as it is for the next figure.
+  void rush();
 
   // The state the published frame carries.
   Stepping state() const;
   // The screen to show in place of the machine's own: the scratch's, while the step shown is
   // behind the live one; else null.
   const Screen* view_screen() const;
+  // Likewise the world window, with its pen and latest call: the scratch's at the step shown.
+  const World* view_world() const;
 
   // draw_steps' mode: counts from 0 and unwinds at `limit` (>= 1); unlimit() ends it.
   void limit(std::uint64_t limit);
@@ -86,7 +97,8 @@ class Stepper {
   static constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 
   std::uint64_t shown() const { return following_ ? live_ : view_; }
-  std::uint64_t total();  // drawn on the scratch the first time it is asked for
+  bool viewing_scratch() const;  // the step shown is the scratch's
+  std::uint64_t total();         // drawn on the scratch the first time it is asked for
   void show(std::uint64_t step);
   void update_stop();
   // The scratch machine from the start state, the routine run on it up to `steps` steps;
@@ -104,6 +116,7 @@ class Stepper {
   std::optional<std::uint64_t> total_;
   std::optional<std::uint64_t> drawn_;  // the step the scratch screen shows
   void (*routine_)() = nullptr;
+  int number_ = 0;
   std::unique_ptr<Start> start_;
   std::unique_ptr<Machine> scratch_;
 };

@@ -1,11 +1,12 @@
 // The world window's state as a run of the program keeps it: the map from world coordinates to
-// pixels, the pen, and who observes the world-level calls. It is plain data here, so that the
-// machine can own it without knowing the drawing layer; drawing/world.h gives it its meaning
-// and its calls (f_window, f_line, ...).
+// pixels, the pen, the latest drawing call (pc/call.h), and who observes the world-level calls. It
+// is plain data here, so that the machine can own it without knowing the drawing layer;
+// drawing/world.h gives it its meaning and its calls (f_window, f_line, ...).
 #pragma once
 #include <cstdint>
 #include <optional>
 
+#include "pc/call.h"
 #include "pc/extended.h"
 
 namespace pc {
@@ -32,6 +33,7 @@ struct World {
   double yto = 0;
   double ax = 0;                 // kx0 * lx
   double ay = 0;                 // ky0 * ly
+  LastCall last;                 // the latest f_line, f_lineto or f_putpixel
   Recorder* recorder = nullptr;  // none: the calls cost nothing extra
 };
 

@@ -1,5 +1,7 @@
 #include "display/headless/headless.h"
 
+#include <algorithm>
+
 namespace display {
 
 Headless::Headless(std::string_view keys, bool detected) : detected_(detected) { type(keys); }
@@ -14,6 +16,12 @@ void Headless::press_speed_key() { script_.push_back(kSpeedKey); }
 
 void Headless::press_step_key(pc::StepKey k) { script_.push_back(kStepKey - static_cast<int>(k)); }
 
+void Headless::idle(int ms) {
+  if (ms <= 0) return;
+  script_.push_back(kIdle);
+  script_.push_back(ms);
+}
+
 void Headless::close(int status) {
   script_.push_back(kClose);
   script_.push_back(status);
@@ -22,8 +30,8 @@ void Headless::close(int status) {
 std::size_t Headless::keys_left() const {
   std::size_t n = 0;
   for (std::size_t i = next_; i < script_.size(); ++i) {
-    if (script_[i] == kClose) {
-      ++i;  // its status
+    if (script_[i] == kClose || script_[i] == kIdle) {
+      ++i;  // its status, its time
     } else {
       ++n;
     }
@@ -46,6 +54,14 @@ void Headless::present(const pc::Frame& frame) {
 }
 
 void Headless::wait(pc::Keyboard& kb, int timeout_ms) {
+  if (next_ < script_.size() && script_[next_] == kIdle) {
+    int& left = script_[next_ + 1];
+    const int spent = timeout_ms < 0 ? left : std::min(left, timeout_ms);
+    clock_ms_ += static_cast<std::uint64_t>(spent);
+    left -= spent;
+    if (left == 0) next_ += 2;
+    return;
+  }
   if (next_ == script_.size()) {
     kb.end();
   } else if (script_[next_] == kClose) {

@@ -22,6 +22,9 @@ class Headless : public pc::Display {
   void press_nochar();                 // a key without a character (an arrow, F1)
   void press_speed_key();              // the key that steps the drawing speed (F9)
   void press_step_key(pc::StepKey k);  // a step control (pc/step.h), never queued
+  // Nothing comes for `ms` milliseconds of the virtual clock: the waits meanwhile hand
+  // nothing over and spend that time (a wait with no limit spends the rest at once).
+  void idle(int ms);
   // The device goes away after the keys typed so far (the window is closed): the wait that
   // comes to it pushes an exit event with this status.
   void close(int status);
@@ -30,7 +33,8 @@ class Headless : public pc::Display {
   void stop() override;
   void present(const pc::Frame& frame) override;
   // Hands the next scripted key to the queue, one a call as a person types; with none left,
-  // marks the end of input. Advances the virtual clock by the timeout.
+  // marks the end of input. Advances the virtual clock by the timeout (within an idle time,
+  // by as much of it as the timeout takes).
   void wait(pc::Keyboard& kb, int timeout_ms) override;
   void tone(int hz) override;
   std::uint64_t now_ms() override { return clock_ms_; }
@@ -50,6 +54,7 @@ class Headless : public pc::Display {
  private:
   static constexpr int kClose = -1000;     // in the script: close(), its status follows
   static constexpr int kSpeedKey = -1001;  // in the script: the speed key, never queued
+  static constexpr int kIdle = -1002;      // in the script: idle(), the milliseconds follow
   // In the script: the step control k is kStepKey - k, never queued.
   static constexpr int kStepKey = -1100;
   static constexpr int kStepKeys = static_cast<int>(pc::StepKey::end) + 1;

@@ -120,4 +120,9 @@ std::optional<pc::Speed> web_speed() {
   return pc::parse_speed(text.data());
 }
 
+bool web_tour() {
+  std::array<char, 8> text{};
+  return vq_web_parameter("tour", text.data(), static_cast<int>(text.size())) >= 0;
+}
+
 }  // namespace display

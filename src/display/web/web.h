@@ -21,6 +21,8 @@ std::optional<std::uint32_t> web_seed();
 // The drawing speed the page asks for with ?speed=instant|vintage|slow; none when the address
 // has no such parameter or names no speed.
 std::optional<pc::Speed> web_speed();
+// Whether the page asks for the tour with ?tour (any value, or none).
+bool web_tour();
 
 namespace web {
 
