@@ -58,7 +58,7 @@ struct Frame {
   // again after it (the menu); 0 for none.
   int figure = 0;
   LastCall call;            // that figure's latest drawing call; kind none before its first
-  double xto = 0, yto = 0;  // the pen: the world point where the last line ended
+  double xto = 0, yto = 0;  // the pen once the step shown is drawn: where the last line ended
   bool tour = false;        // a tour is on (pc/tour.h): a display opens its panel as one begins
   std::uint64_t generation = 0;
 

@@ -109,8 +109,12 @@ const Frame& Machine::publish() {
   const World& w = view_world ? *view_world : world;
   frame_.figure = steps.figure();
   frame_.call = frame_.figure ? mapped(w, w.last) : LastCall{};
-  frame_.xto = w.xto;
-  frame_.yto = w.yto;
+  // A line's step is shown as soon as it is on the screen, before its call has moved the pen
+  // (a figure held there, or unwound on the scratch): the pen it moves to is its end.
+  const bool moved =
+      frame_.call.kind == LastCall::Kind::line || frame_.call.kind == LastCall::Kind::lineto;
+  frame_.xto = moved ? frame_.call.x1 : w.xto;
+  frame_.yto = moved ? frame_.call.y1 : w.yto;
   frame_.tour = tour_;
   frame_.generation = screen.generation;
   return frame_;
