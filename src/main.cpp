@@ -35,10 +35,9 @@ constexpr const char* kUsage =
     "  --speed SPEED  how fast figures are drawn: instant (the default), vintage (about\n"
     "                 the pace of a PC of 1990) or slow (a line or a handful of points at a\n"
     "                 time); F9 in the window steps through them\n"
-    "  --tour         show the figures one after another at vintage with their\n"
-    "                 explanations, each held a few seconds, round and round, until a\n"
-    "                 key brings the menu (an addition of this gallery, for a classroom\n"
-    "                 screen or a kiosk)\n"
+    "  --tour         the figures one after another at vintage with their explanations,\n"
+    "                 each held 4 s, round and round until a key brings the menu (our\n"
+    "                 addition, for a classroom screen or a kiosk)\n"
     "  --help         this text\n"
     "  --version      the program's version\n";
 

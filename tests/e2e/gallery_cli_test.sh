@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The gallery's own command line: --help and --version on standard output with status 0, and
-# status 1 with a message when standard output cannot take them (a full disk); anything else
-# is a usage error, status 2. The argument is the build folder.
+# status 1 with a message when standard output cannot take them (a full disk); --tour takes
+# no value; anything else is a usage error, status 2. The argument is the build folder.
 set -uo pipefail
 
 prog=$(cd "${1:?usage: gallery_cli_test.sh BUILD_DIR}" && pwd)/vortaniq
@@ -26,6 +26,13 @@ run --version
 run --bogus
 [[ $? == 2 && $(grep -c '^usage: vortaniq' "$work/err") == 1 && ! -s $work/out ]] ||
   fail "--bogus: $(cat "$work/out" "$work/err")"
+# --tour is an option, not a usage error: here it fails as the graphics start-up does.
+run --tour
+[[ $? == 1 && $(head -1 "$work/out") == "Graphics error: Graphics hardware not detected" ]] ||
+  fail "--tour: $(cat "$work/out" "$work/err")"
+run --tour=yes
+[[ $? == 2 && $(head -1 "$work/err") == 'vortaniq: unknown argument "--tour=yes"' ]] ||
+  fail "--tour=yes: $(cat "$work/out" "$work/err")"
 
 for option in --help --version; do
   env -u DISPLAY -u WAYLAND_DISPLAY "$prog" "$option" </dev/null >/dev/full 2>"$work/err"
