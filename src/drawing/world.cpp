@@ -29,6 +29,19 @@ inline int map(double v, double scale, double offset, const char* axis) {
 inline int col(const pc::World& w, double x) { return map(x, w.lx, w.ax, "x"); }
 inline int row(const pc::World& w, double y) { return map(y, w.ly, w.ay, "y"); }
 
+// A line from (x0, y0) to (x1, y1) as the latest call: stores only (the pixels are the
+// frame's to work out).
+inline void record_line(pc::World& w, pc::LastCall::Kind kind, double x0, double y0, double x1,
+                        double y1, int at) {
+  pc::LastCall& c = w.last;
+  c.kind = kind;
+  c.x0 = x0;
+  c.y0 = y0;
+  c.x1 = x1;
+  c.y1 = y1;
+  c.line = at;
+}
+
 }  // namespace
 
 pc::World& world() { return pc::machine().world; }
@@ -72,13 +85,7 @@ void f_putpixel(double kx0, double ky0, int color, int at) {
 
 void f_line(double kx0, double ky0, double kx1, double ky1, int at) {
   pc::World& w = drawing::world();
-  pc::LastCall& c = w.last;
-  c.kind = pc::LastCall::Kind::line;
-  c.x0 = kx0;
-  c.y0 = ky0;
-  c.x1 = kx1;
-  c.y1 = ky1;
-  c.line = at;
+  drawing::record_line(w, pc::LastCall::Kind::line, kx0, ky0, kx1, ky1, at);
   if (w.recorder) w.recorder->line(kx0, ky0, kx1, ky1, getcolor());
   line(drawing::col(w, kx0), drawing::row(w, ky0), drawing::col(w, kx1), drawing::row(w, ky1));
   w.xto = kx1;
@@ -87,13 +94,7 @@ void f_line(double kx0, double ky0, double kx1, double ky1, int at) {
 
 void f_lineto(double kx0, double ky0, int at) {
   pc::World& w = drawing::world();
-  pc::LastCall& c = w.last;
-  c.kind = pc::LastCall::Kind::lineto;
-  c.x0 = w.xto;
-  c.y0 = w.yto;
-  c.x1 = kx0;
-  c.y1 = ky0;
-  c.line = at;
+  drawing::record_line(w, pc::LastCall::Kind::lineto, w.xto, w.yto, kx0, ky0, at);
   if (w.recorder) w.recorder->lineto(w.xto, w.yto, kx0, ky0, getcolor());
   line(drawing::col(w, w.xto), drawing::row(w, w.yto), drawing::col(w, kx0), drawing::row(w, ky0));
   w.xto = kx0;
