@@ -115,7 +115,6 @@ class Machine {
   // A tour is on (pc/tour.h): the published frame says so, and a key typed while a figure is
   // drawn (or the end of input) has the rest of the figure drawn at once.
   void set_tour(bool on);
-  bool tour() const { return tour_; }
 
   // Where keys come from and time is kept now: the graphics display, else the text input.
   Input* input() const { return display_ ? static_cast<Input*>(display_) : desc_.text_input; }
