@@ -15,7 +15,7 @@
 // xterm, kitty and tmux then show their title as it was; a terminal without a title stack
 // keeps "vortaniq"; the Linux console has no title and ignores both.
 //
-// Where the locale's character set is not UTF-8, the text's middle dots are hyphens.
+// Where the locale's character set is not UTF-8, the text's middle dots are hyphens (utf8.h).
 #pragma once
 #include <string>
 #include <string_view>
@@ -30,7 +30,8 @@ namespace display::term {
 std::string status_text(const pc::Frame& f, bool name_speed);
 
 // Writes text (UTF-8) into row y of the grid from column x on, in ink on paper, cut at the
-// grid's right edge; with utf8 false a middle dot is written as '-'. Nothing for an empty text.
+// grid's right edge; with utf8 false in ASCII (utf8.h: a middle dot is '-'). Nothing for an empty
+// text.
 void put_status(TermGrid& g, std::string_view text, int x, int y, Ink ink, Ink paper, bool utf8);
 
 // The bytes that turn the terminal's title from showing the status `shown` to showing `want`
