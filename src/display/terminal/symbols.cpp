@@ -82,6 +82,14 @@ void append_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+TermGrid blank_grid(int cols, int rows, TermCell blank) {
+  TermGrid g;
+  g.cols = cols;
+  g.rows = rows;
+  g.cells.assign(static_cast<std::size_t>(cols) * rows, blank);
+  return g;
+}
+
 TextNeeds text_needs(const pc::Frame& f) { return needs_of(f, text_runs(f)); }
 
 TermGrid compose_symbols(const pc::Frame& f, int term_cols, int term_rows, double aspect,
@@ -93,10 +101,7 @@ TermGrid compose_symbols(const pc::Frame& f, int term_cols, int term_rows, doubl
   const Ink paper = ink_of(f.colors[kPaperColor], mode);
   const Ink ink15 = ink_of(f.colors[kTextColor], mode);
 
-  TermGrid g;
-  g.cols = term_cols;
-  g.rows = term_rows;
-  g.cells.assign(static_cast<std::size_t>(term_cols) * term_rows, TermCell{' ', paper, paper});
+  TermGrid g = blank_grid(term_cols, term_rows, {' ', paper, paper});
   auto put = [&](int x, int y, TermCell c) {
     if (x >= 0 && y >= 0 && x < term_cols && y < term_rows)
       g.cells[static_cast<std::size_t>(y) * term_cols + x] = c;
@@ -196,7 +201,8 @@ std::string grid_bytes(const TermGrid& want, const TermGrid& shown, ColorMode mo
   std::string out;
   const bool all =
       shown.cols != want.cols || shown.rows != want.rows || shown.cells.size() != want.cells.size();
-  Ink fg = -2, bg = -2;  // the colours in force; -2: not known
+  Ink fg = -2, bg = -2;    // the colours in force; -2: not known
+  std::uint8_t style = 0;  // the styles in force
   int at_x = -1, at_y = -1;
   bool hidden = false;
   for (int y = 0; y < want.rows; ++y)
@@ -208,21 +214,43 @@ std::string grid_bytes(const TermGrid& want, const TermGrid& shown, ColorMode mo
         hidden = true;
       }
       if (at_x != x || at_y != y) move_to(out, x, y);
-      // A blank shows no foreground: keep the one in force.
-      const Ink want_fg = c.ch == ' ' && fg != -2 ? fg : c.fg;
-      if (want_fg != fg || c.bg != bg) {
+      // A blank shows no foreground, nor bold: keep those in force. In reverse video its
+      // foreground is what shows.
+      const bool blank = c.ch == ' ' && !(c.style & kReverse);
+      const Ink want_fg = blank && fg != -2 ? fg : c.fg;
+      const std::uint8_t want_style = blank ? (style & kBold) | (c.style & kReverse) : c.style;
+      if (want_fg != fg || c.bg != bg || want_style != style) {
         out += "\x1b[";
-        if (want_fg != fg) append_sgr(out, want_fg, false, mode);
-        if (want_fg != fg && c.bg != bg) out += ';';
-        if (c.bg != bg) append_sgr(out, c.bg, true, mode);
+        const std::size_t start = out.size();
+        auto next = [&] {
+          if (out.size() > start) out += ';';
+        };
+        if ((want_style ^ style) & kBold) {
+          next();
+          out += want_style & kBold ? "1" : "22";
+        }
+        if ((want_style ^ style) & kReverse) {
+          next();
+          out += want_style & kReverse ? "7" : "27";
+        }
+        if (want_fg != fg) {
+          next();
+          append_sgr(out, want_fg, false, mode);
+        }
+        if (c.bg != bg) {
+          next();
+          append_sgr(out, c.bg, true, mode);
+        }
         out += 'm';
         fg = want_fg;
         bg = c.bg;
+        style = want_style;
       }
       append_utf8(out, c.ch);
       at_x = x + 1;
       at_y = y;
     }
+  if (style) out += style == kBold ? "\x1b[22m" : style == kReverse ? "\x1b[27m" : "\x1b[22;27m";
   const bool moved = want.cursor_x != shown.cursor_x || want.cursor_y != shown.cursor_y;
   if (want.cursor_x >= 0 && want.cursor_y >= 0) {
     if (hidden || moved || all) move_to(out, want.cursor_x, want.cursor_y);

@@ -25,9 +25,13 @@
 
 namespace display::term {
 
+// The styles of a cell, as bits: bold, and reverse video (fg and bg swapped on the screen).
+inline constexpr std::uint8_t kBold = 1, kReverse = 2;
+
 struct TermCell {
   std::uint32_t ch = 0;  // a Unicode code point; 0 never matches a real cell
   Ink fg = kDefaultInk, bg = kDefaultInk;
+  std::uint8_t style = 0;  // kBold, kReverse
   bool operator==(const TermCell&) const = default;
 };
 
@@ -37,6 +41,9 @@ struct TermGrid {
   int cursor_x = -1, cursor_y = -1;  // -1: hidden
   const TermCell& at(int x, int y) const { return cells[static_cast<std::size_t>(y) * cols + x]; }
 };
+
+// A grid of cols x rows cells, every one `blank`, without a cursor.
+TermGrid blank_grid(int cols, int rows, TermCell blank);
 
 // The smallest terminal that shows all of the frame's text, in cells.
 struct TextNeeds {
@@ -50,7 +57,8 @@ TermGrid compose_symbols(const pc::Frame& f, int term_cols, int term_rows, doubl
 
 // The bytes that turn the terminal from `shown` into `want`: only the cells that differ, all
 // of them when `shown` has another size (a first frame). The cursor is hidden while cells are
-// written and shown where `want` has it.
+// written and shown where `want` has it. Styles are taken as off where the bytes start, and
+// are off again where they end.
 std::string grid_bytes(const TermGrid& want, const TermGrid& shown, ColorMode mode);
 
 // Appends code point cp as UTF-8.
