@@ -66,6 +66,19 @@ PixelLayout fit_pixels(int term_cols, int term_rows, int cell_w, int cell_h, boo
   return l;
 }
 
+PanelLayout fit_panel(int term_cols, int term_rows, int natural_cols, int least_cols) {
+  term_cols = std::max(term_cols, 1);
+  term_rows = std::max(term_rows, 1);
+  PanelLayout p;
+  const int picture = std::min(natural_cols, term_cols - 1 - kPanelCols);
+  p.beside = picture >= std::max(least_cols, 1);
+  p.picture_cols = p.beside ? picture : 0;
+  p.left = p.beside ? picture + 1 : 0;
+  p.cols = term_cols - p.left;
+  p.rows = term_rows - 1;
+  return p;
+}
+
 TextRows place_text_rows(const std::array<bool, kTextRows>& used, int top, int rows) {
   TextRows t;
   t.at.fill(-1);

@@ -50,6 +50,26 @@ struct PixelLayout {
 PixelLayout fit_pixels(int term_cols, int term_rows, int cell_w, int cell_h, bool sixel = false,
                        int limit_w = 0, int limit_h = 0);
 
+// The explanation panel (panel.h) beside the picture, or in its place. It goes beside when the
+// picture keeps its full size in the columns that a panel of kPanelCols and one blank column
+// between them leave: `natural_cols` is what the picture takes of the whole terminal,
+// `least_cols` the fewest columns in which it has its full size (symbols: the console's 80;
+// an image: its size at 1x). The picture is then fitted into the columns left of the panel,
+// as many as it takes of the whole terminal, and the panel takes all the others, at least
+// kPanelCols. Where there is no room for that, the panel takes the picture's place, the whole
+// width. Either way it leaves the terminal's last row, the status row, free.
+inline constexpr int kPanelCols = 40;
+
+struct PanelLayout {
+  bool beside = false;
+  int picture_cols = 0;              // beside: the columns from the left the picture is fitted into
+  int left = 0, cols = 0, rows = 0;  // the panel's box, from the top row
+  bool operator==(const PanelLayout&) const = default;
+};
+
+// term_cols x term_rows cells (at least 1 each).
+PanelLayout fit_panel(int term_cols, int term_rows, int natural_cols, int least_cols);
+
 // Where the console's 30 rows of text go on a picture of `rows` terminal rows starting at
 // `top`. With room for all 30, they are spread evenly: every console row the same number of
 // terminal rows apart, the block centred. With less, the rows that hold text (or the cursor)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/terminal/layout.h"
+#include "display/terminal/panel.h"
 #include "display/terminal/pixels.h"
 #include "display/terminal/status.h"
 #include "display/terminal/symbols.h"
@@ -11,11 +12,26 @@ namespace display::term {
 namespace {
 constexpr int kMaxCols = 2000, kMaxRows = 1000;
 
-// Whether the grids have the same size and the same cells in their first `rows` rows.
-bool same_rows(const TermGrid& a, const TermGrid& b, int rows) {
+// Whether the grids have the same size and the same cells in the rectangle of w x h cells
+// from (x, y), which lies in them.
+bool same_cells(const TermGrid& a, const TermGrid& b, int x, int y, int w, int h) {
   if (a.cols != b.cols || a.rows != b.rows || a.cells.size() != b.cells.size()) return false;
-  const auto end = static_cast<std::ptrdiff_t>(rows) * a.cols;
-  return std::equal(a.cells.begin(), a.cells.begin() + end, b.cells.begin());
+  for (int r = y; r < y + h; ++r) {
+    const auto row = a.cells.begin() + static_cast<std::ptrdiff_t>(r) * a.cols + x;
+    if (!std::equal(row, row + w, b.cells.begin() + (row - a.cells.begin()))) return false;
+  }
+  return true;
+}
+
+// The grid made `cols` wide, the new columns on the right blank.
+void widen(TermGrid& g, int cols, TermCell blank) {
+  TermGrid wide = blank_grid(cols, g.rows, blank);
+  for (int y = 0; y < g.rows; ++y)
+    std::copy_n(g.cells.begin() + static_cast<std::ptrdiff_t>(y) * g.cols, g.cols,
+                wide.cells.begin() + static_cast<std::ptrdiff_t>(y) * cols);
+  wide.cursor_x = g.cursor_x;
+  wide.cursor_y = g.cursor_y;
+  g = std::move(wide);
 }
 }  // namespace
 
@@ -25,8 +41,9 @@ struct Renderer::Impl {
   Caps caps;
   int term_cols = 80, term_rows = 24, cell_w = 0, cell_h = 0;
   int limit_w = 0, limit_h = 0;
-  TermGrid shown;    // the terminal's cells as written; cols = 0: not known
-  IndexImage image;  // the image shown; w = 0: none
+  TermGrid shown;      // the terminal's cells as written; cols = 0: not known
+  IndexImage image;    // the image shown; w = 0: none
+  PixelLayout placed;  // where it is
   unsigned kitty_id = 0;
   bool pixels = false;
   std::string title;  // the status the terminal's title shows; empty: its own title
@@ -41,21 +58,38 @@ struct Renderer::Impl {
   void forget() {
     shown = TermGrid{};
     image = IndexImage{};
+    placed = PixelLayout{};
   }
 
-  void frame(const pc::Frame& f, std::string_view status, std::string& out) {
+  void frame(const pc::Frame& f, std::string_view status, const explain::Panel* panel,
+             std::string& out) {
     // A cell of unknown size is taken as small, so that the image rather stays smaller than
     // the terminal than spills over.
     const int cw = cell_w > 0 ? cell_w : 8, ch = cell_h > 0 ? cell_h : 16;
     const bool sixel = caps.pixels == PixelMode::sixel;
-    PixelLayout pl;
-    bool want_pixels = false;
-    if (caps.pixels != PixelMode::symbols) {
-      pl =
-          fit_pixels(term_cols, term_rows, cw, ch, sixel, sixel ? limit_w : 0, sixel ? limit_h : 0);
-      want_pixels = pl.pic_w >= pc::Frame::kWidth && pl.pic_h >= pc::Frame::kHeight;
+    const double aspect = cell_w > 0 && cell_h > 0 ? static_cast<double>(cell_w) / cell_h : 0.5;
+    // The picture in the first `cols` columns: an image where one fits at 1x at least.
+    auto image_in = [&](int cols, PixelLayout& pl) {
+      if (caps.pixels == PixelMode::symbols) return false;
+      pl = fit_pixels(cols, term_rows, cw, ch, sixel, sixel ? limit_w : 0, sixel ? limit_h : 0);
+      return pl.pic_w >= pc::Frame::kWidth && pl.pic_h >= pc::Frame::kHeight;
+    };
+    // The columns of the picture: the whole terminal, those the panel leaves, or none.
+    int picture_cols = term_cols;
+    PanelLayout place;
+    if (panel) {
+      PixelLayout whole;
+      const bool image = image_in(term_cols, whole);
+      const int natural = image ? whole.cols : fit_symbols(term_cols, term_rows, aspect).cols;
+      const int least =
+          image ? std::min(pc::kTextCols, (pc::Frame::kWidth + cw - 1) / cw) : pc::kTextCols;
+      place = fit_panel(term_cols, term_rows, natural, least);
+      picture_cols = place.picture_cols;
     }
-    if (want_pixels != pixels) {
+    PixelLayout pl;
+    const bool want_pixels = picture_cols > 0 && image_in(picture_cols, pl);
+    // An image that moves (the panel shown or hidden beside it) goes out anew where it is.
+    if (want_pixels != pixels || (pixels && pl != placed)) {
       forget();
       pixels = want_pixels;
     }
@@ -64,32 +98,41 @@ struct Renderer::Impl {
         out += kKittyDeleteAll;
         kitty_id = 0;
       }
-      const double aspect = cell_w > 0 && cell_h > 0 ? static_cast<double>(cell_w) / cell_h : 0.5;
-      TermGrid grid = compose_symbols(f, term_cols, term_rows, aspect, caps);
-      // The status in the last row, in the text's colours, where the picture leaves it free.
-      const SymbolLayout l = fit_symbols(term_cols, term_rows, aspect);
-      const bool row_free = l.top + l.rows < term_rows;
-      if (row_free)
-        put_status(grid, status, l.left, term_rows - 1,
-                   ink_of(f.colors[pc::kTextColor], caps.colors),
-                   ink_of(f.colors[pc::kPaperColor], caps.colors), caps.utf8);
+      const Ink paper = ink_of(f.colors[pc::kPaperColor], caps.colors);
+      const Ink ink = ink_of(f.colors[pc::kTextColor], caps.colors);
+      TermGrid grid;
+      bool row_free = true;
+      int status_x = 0;
+      if (picture_cols > 0) {
+        grid = compose_symbols(f, picture_cols, term_rows, aspect, caps);
+        if (picture_cols < term_cols) widen(grid, term_cols, {' ', paper, paper});
+        // The status in the last row, in the text's colours, where the picture leaves it free.
+        const SymbolLayout l = fit_symbols(picture_cols, term_rows, aspect);
+        row_free = l.top + l.rows < term_rows;
+        status_x = l.left;
+      } else {
+        grid = blank_grid(term_cols, term_rows, {' ', paper, paper});
+      }
+      if (row_free) put_status(grid, status, status_x, term_rows - 1, ink, paper, caps.utf8);
+      if (panel)
+        put_panel(grid, *panel, place.left, 0, place.cols, place.rows, ink, paper, caps.utf8);
       out += retitle(row_free ? std::string_view{} : status);
       out += grid_bytes(grid, shown, caps.colors);
       shown = std::move(grid);
       return;
     }
     // The terminal blank in its own colours, the image on top: the picture has its black. The
-    // status goes in the bottom row, which the image leaves free, in the terminal's colours.
-    TermGrid grid;
-    grid.cols = term_cols;
-    grid.rows = term_rows;
-    grid.cells.assign(static_cast<std::size_t>(term_cols) * term_rows,
-                      {' ', kDefaultInk, kDefaultInk});
+    // status goes in the bottom row, which the image leaves free, in the terminal's colours,
+    // and so does the panel beside it.
+    TermGrid grid = blank_grid(term_cols, term_rows, {' ', kDefaultInk, kDefaultInk});
     put_status(grid, status, pl.left, term_rows - 1, kDefaultInk, kDefaultInk, caps.utf8);
+    if (panel)
+      put_panel(grid, *panel, place.left, 0, place.cols, place.rows, kDefaultInk, kDefaultInk,
+                caps.utf8);
     out += retitle({});
-    // Cells written under the image (a first frame) call for the image anew; the status row
-    // alone does not.
-    const bool fresh = !same_rows(grid, shown, term_rows - 1);
+    // Cells written under the image (a first frame) call for the image anew; those of the
+    // status row and of the panel beside it do not.
+    const bool fresh = !same_cells(grid, shown, pl.left, pl.top, pl.cols, pl.rows);
     if (fresh || grid.cells != shown.cells) {
       out += grid_bytes(grid, shown, caps.colors);
       shown = std::move(grid);
@@ -102,6 +145,7 @@ struct Renderer::Impl {
       out += kitty_update(now, image, pl, cw, ch, caps.kitty_frames, kitty_id);
     }
     image = std::move(now);
+    placed = pl;
   }
 };
 
@@ -132,9 +176,10 @@ bool Renderer::holds_title() const { return !impl_->title.empty(); }
 
 void Renderer::title_restored() { impl_->title.clear(); }
 
-void Renderer::frame(const pc::Frame& f, std::string& out, std::string_view status) {
+void Renderer::frame(const pc::Frame& f, std::string& out, std::string_view status,
+                     const explain::Panel* panel) {
   std::string body;
-  impl_->frame(f, status, body);
+  impl_->frame(f, status, panel, body);
   if (body.empty()) return;
   // kitty draws an image (or an edit of one) only once it has all of it, so a frame of kitty
   // images needs no synchronized output; and kitty 0.26 loses a long image command when the

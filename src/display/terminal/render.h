@@ -10,12 +10,20 @@
 //
 // A status (status.h) goes in the terminal's last row when the picture leaves it free, else
 // in the terminal's title; an empty one changes nothing of what is written.
+//
+// The explanation panel (panel.h), when one is given, goes beside the picture or in its place
+// as fit_panel (layout.h) decides; beside it, the picture is fitted into the columns the panel
+// leaves, an image at 1x or more where they hold one, else symbols. The panel is cells of the
+// grid like any other, so a change of it writes only the cells that change, also beside an
+// image, which goes out again only when it moves. In its place, the status takes the last
+// row. Without a panel the bytes are those of a renderer that never had one.
 #pragma once
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "display/terminal/caps.h"
+#include "explain/panel.h"
 #include "pc/frame.h"
 
 namespace display::term {
@@ -33,9 +41,10 @@ class Renderer {
   // The largest sixel graphic the terminal draws, in pixels (0: no limit known).
   void limit_graphics(int w, int h);
   // Appends to out what turns the terminal's contents into this screen, cursor included, with
-  // the status (UTF-8, status_text) below it or in the title; nothing when the terminal shows
-  // it already.
-  void frame(const pc::Frame& f, std::string& out, std::string_view status = {});
+  // the status (UTF-8, status_text) below it or in the title, and the panel when there is one
+  // (nullptr: hidden); nothing when the terminal shows it already.
+  void frame(const pc::Frame& f, std::string& out, std::string_view status = {},
+             const explain::Panel* panel = nullptr);
   // The terminal's contents are lost (after a suspension): the next frame draws it whole.
   void invalidate();
   // Whether the last frame went out as an image (sixel or kitty) rather than symbols.
