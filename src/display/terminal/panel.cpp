@@ -24,6 +24,13 @@ struct Row {
   bool marked = false;  // in reverse video across the box
 };
 
+// A code point as a cell shows it: a tab or a line end as a blank, any other control
+// character (which would move the cursor or begin a sequence) as '?'.
+std::uint32_t shown(std::uint32_t cp) {
+  if (cp == '\t' || cp == '\n') return ' ';
+  return cp < ' ' || (cp >= 0x7f && cp < 0xa0) ? '?' : cp;
+}
+
 // A text's glyphs in `style`; with names, a `name` between backticks is bold, without them.
 Line glyphs(std::string_view text, bool utf8, std::uint8_t style, bool names = false) {
   Line out;
@@ -33,7 +40,7 @@ Line glyphs(std::string_view text, bool utf8, std::uint8_t style, bool names = f
       name = !name;
       continue;
     }
-    out.push_back({cp, name ? kBold : style});
+    out.push_back({shown(cp), name ? kBold : style});
   }
   return out;
 }
@@ -50,9 +57,9 @@ void cut(Line& line, int cols, bool utf8, bool more_follows = false) {
 }
 
 // Wraps the text at its blanks into rows of `first` columns, then of `rest`; a word longer
-// than a row is broken. Runs of blanks (and line ends) are one break.
+// than a row is broken. A run of blanks is one break.
 std::vector<Line> wrap(const Line& text, int first, int rest) {
-  auto blank = [](const Glyph& g) { return g.ch == ' ' || g.ch == '\n' || g.ch == '\t'; };
+  auto blank = [](const Glyph& g) { return g.ch == ' '; };
   std::vector<Line> rows(1);
   int width = std::max(first, 1);
   auto next_row = [&] {
@@ -81,9 +88,9 @@ std::vector<Line> wrap(const Line& text, int first, int rest) {
 // A source line with its tabs expanded.
 Line source_line(std::string_view text, bool utf8) {
   Line out;
-  for (const Glyph& g : glyphs(text, utf8, 0)) {
-    if (g.ch != '\t') {
-      out.push_back(g);
+  for (const std::uint32_t cp : printable(text, utf8)) {
+    if (cp != '\t') {
+      out.push_back({shown(cp), 0});
       continue;
     }
     do out.push_back({' ', 0});

@@ -14,7 +14,8 @@
 // key in bold with what it does beside it, wrapped in its own column.
 //
 // A cut is marked in its last cell: "…", or '>' where the terminal takes no UTF-8 (all the
-// text is then ASCII, utf8.h). Every code point takes one column.
+// text is then ASCII, utf8.h). Every code point takes one column; a control character shows
+// as '?', so that no text moves the cursor or begins a sequence.
 #pragma once
 #include "display/terminal/ansi.h"
 #include "display/terminal/symbols.h"
