@@ -1,6 +1,8 @@
 // What the terminal display costs a frame: the whole screen drawn anew (a figure appearing,
 // a resize) and the frame after one typed character (only the changed cells are written), in
-// symbols, sixel and kitty. The "bytes" counter is what one such frame writes to the terminal.
+// symbols, sixel and kitty; and a present with the explanation panel shown, which makes the
+// panel from the frame and writes what changed. The "bytes" counter is what one such frame
+// writes to the terminal.
 #ifdef VORTANIQ_HAVE_TERMINAL
 #include <benchmark/benchmark.h>
 
@@ -9,11 +11,13 @@
 #include "bench_machine.h"
 #include "display/terminal/render.h"
 #include "drawing/grafica.h"
+#include "explain/panel.h"
 #include "figures/figures.h"
 #include "gallery/gallery.h"
 #include "pc/console.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
+#include "pc/step.h"
 
 namespace {
 
@@ -143,6 +147,36 @@ BENCHMARK_CAPTURE(BM_terminal_pixel_frame, kitty_mira, 26, PixelMode::kitty)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_terminal_pixel_frame, sixel_mira, 26, PixelMode::sixel)
     ->Unit(benchmark::kMillisecond);
+
+// A present with the panel beside the picture at 160 x 48, in symbols: the Koch curve one step
+// apart each pass, as it is while it is drawn at slow or stepped through; the panel made
+// from each frame (panel_of), the picture and the panel's changed cells written.
+void BM_terminal_panel_present(benchmark::State& state) {
+  Screens s;
+  clearviewport();
+  pc::draw_figure(figures::find(17)->draw, 17);
+  s.machine.steps.press(pc::StepKey::back);
+  s.machine.steps.render();
+  const pc::Frame before = s.machine.publish();
+  s.machine.steps.press(pc::StepKey::back);
+  s.machine.steps.render();
+  const pc::Frame after = s.machine.publish();
+  display::term::Renderer r(symbols(ColorMode::truecolor));
+  r.resize(160, 48, 0, 0);
+  const std::vector<explain::Key> keys = {{"F1", "show or hide this panel"}};
+  std::string out;
+  bool odd = false;
+  for (auto _ : state) {
+    odd = !odd;
+    const pc::Frame& f = odd ? after : before;
+    const explain::Panel panel = explain::panel_of(f, keys);
+    out.clear();
+    r.frame(f, out, pc::step_status(f.stepping), &panel);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_terminal_panel_present)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 #endif

@@ -144,12 +144,12 @@ TEST(TerminalKeys, FunctionKeysSplitAcrossReadsAreOneKey) {
 }
 
 // The gallery's use of each function key: F9 the speed, the step controls on F2..F8 and on
-// Shift+F2 and Shift+F8, and F1, F10, F11 and F12 keys without a character.
+// Shift+F2 and Shift+F8, F1 the panel, and F10, F11 and F12 keys without a character.
 TEST(TerminalKeys, FunctionKeysAreTheSpeedAndTheStepControls) {
   using pc::StepKey;
   using Kind = FunctionUse::Kind;
   const std::vector<std::pair<int, FunctionUse>> uses = {
-      {1, {}},
+      {1, {Kind::panel}},
       {2, {Kind::step, StepKey::back_10pct}},
       {3, {Kind::step, StepKey::back_1pct}},
       {4, {Kind::step, StepKey::back}},

@@ -46,6 +46,7 @@ KeyEvent csi_key(int first_param, int modifier, unsigned final_byte, bool linux_
 
 FunctionUse function_use(int number, bool shift) {
   using Kind = FunctionUse::Kind;
+  if (number == 1) return {Kind::panel};
   if (number == 9) return {Kind::speed};
   if (pc::StepKey k; pc::step_key_of(number, shift, &k)) return {Kind::step, k};
   return {};

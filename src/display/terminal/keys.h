@@ -53,10 +53,10 @@ struct KeyEvent {
 
 // What the gallery makes of a function key: F2 to F8, with Shift or not, the step controls
 // (pc::step_key_of, the one map of them; Keyboard::push_step), F9 the drawing speed
-// (Keyboard::step_speed). F1 (kept for a help), F10, F11, F12 and any other number are keys
-// without a character.
+// (Keyboard::step_speed), F1 the explanation panel shown or hidden (the display's own: nothing
+// for the keyboard). F10, F11, F12 and any other number are keys without a character.
 struct FunctionUse {
-  enum class Kind : std::uint8_t { key, speed, step };
+  enum class Kind : std::uint8_t { key, speed, step, panel };
   Kind kind = Kind::key;
   pc::StepKey step = pc::StepKey::pause;  // the control, for Kind::step
   bool operator==(const FunctionUse&) const = default;

@@ -19,7 +19,9 @@
 // The function keys that are the gallery's controls (F9 the drawing speed, F2 to F8 and
 // Shift+F2 and Shift+F8 the steps through a figure: keys.h) go to the keyboard apart from its
 // queue; the status that says where the stepping is (status.h) goes below the picture or in the
-// title, which is given back on every way out as well.
+// title, which is given back on every way out as well. F1 is the display's own: it shows and
+// hides the explanation panel (explain/panel.h), made from each frame presented while it is
+// shown and from nothing while it is hidden; a tour that begins shows it.
 #include "display/terminal/terminal.h"
 
 #include <fcntl.h>
@@ -45,6 +47,7 @@
 #include "display/terminal/keys.h"
 #include "display/terminal/render.h"
 #include "display/terminal/status.h"
+#include "explain/panel.h"
 
 extern char** environ;
 
@@ -57,6 +60,17 @@ using namespace term;
 // sequence before it counts as the Escape key.
 constexpr int kAnswerMs = 200;
 constexpr int kEscapeMs = 40;
+
+// The keys the terminal itself handles, for the panel at the menu.
+const std::vector<explain::Key>& display_keys() {
+  static const std::vector<explain::Key> keys = {
+      {"F1", "show or hide this panel"},
+      {"F9", "drawing speed: instant, vintage, slow"},
+      {"Ctrl+Z", "suspend (fg brings the gallery back)"},
+      {"Ctrl+C", "quit"},
+  };
+  return keys;
+}
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kNoticeSignals[] = {SIGWINCH, SIGCONT};
@@ -223,6 +237,8 @@ class Terminal final : public pc::Display {
   std::vector<KeyEvent> events_;  // decoded, not yet in the keyboard queue
   int entry_ = 0;                 // characters typed since the last Enter, for Ctrl+D
   bool speed_named_ = false;      // the speed key was pressed: the status names the speed
+  bool panel_ = false;            // the explanation panel is shown
+  bool tour_ = false;             // the last frame presented was of a tour
   int tone_ = 0;
   // The frame last presented, the one copy of it the terminal keeps: a resize or a resumption
   // redraws it.
@@ -269,6 +285,8 @@ bool Terminal::start() {
   to_group_ = false;
   entry_ = 0;
   speed_named_ = false;
+  panel_ = false;
+  tour_ = false;
   tone_ = 0;
   last_.reset();
   return true;
@@ -353,13 +371,17 @@ void Terminal::present(const pc::Frame& f) {
   if (!started_) return;
   if (!last_) last_ = std::make_unique<pc::Frame>();
   *last_ = f;
+  if (f.tour && !tour_) panel_ = true;
+  tour_ = f.tour;
   draw();
 }
 
 void Terminal::draw() {
   if (!last_ || broken_) return;
   std::string out;
-  renderer_->frame(*last_, out, status_text(*last_, speed_named_));
+  explain::Panel panel;
+  if (panel_) panel = explain::panel_of(*last_, display_keys());
+  renderer_->frame(*last_, out, status_text(*last_, speed_named_), panel_ ? &panel : nullptr);
   // Known before the bytes go out, so that an end meanwhile gives back a title pushed (and
   // never pops one it did not push).
   g.titled = renderer_->holds_title();
@@ -451,6 +473,12 @@ bool Terminal::deliver(pc::Keyboard& kb) {
         break;
       case KeyKind::function: {
         const FunctionUse use = function_use(e.ch, e.shift);
+        if (use.kind == FunctionUse::Kind::panel) {
+          // The display's own: nothing for the machine, and the wait goes on.
+          panel_ = !panel_;
+          draw();
+          break;
+        }
         if (use.kind == FunctionUse::Kind::speed) {
           kb.step_speed();
           speed_named_ = true;
