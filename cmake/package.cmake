@@ -17,6 +17,13 @@ file(WRITE ${CMAKE_BINARY_DIR}/data/copyright
      "Files: *\n"
      "Copyright: 2026 The vortaniq developers\n"
      "License: Expat\n ${license}\n")
+# The window carries two DejaVu fonts in itself (cmake/window_fonts.cmake): their licence too.
+if(TARGET vq_window)
+  file(READ ${CMAKE_SOURCE_DIR}/data/dejavu-fonts.copyright fonts_copyright)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                         ${CMAKE_SOURCE_DIR}/data/dejavu-fonts.copyright)
+  file(APPEND ${CMAKE_BINARY_DIR}/data/copyright "\n${fonts_copyright}")
+endif()
 install(FILES ${CMAKE_BINARY_DIR}/data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 find_program(GZIP gzip)

@@ -11,14 +11,15 @@ set -euo pipefail
 
 # Building and running: compilers and CMake, the PNG and zlib libraries (pictures, and kitty
 # images in the terminal), the GIF library (animations), SDL2 for the window (and Xlib, through
-# which it notices a lost X server), the console fonts that are embedded at build time, scdoc
-# for the manual pages and man-db to read them. The default build holds the unit tests and the
-# benchmarks too, so configuring it needs their libraries: GoogleTest, Google Benchmark, and
-# expat (the export tests read SVG with it).
+# which it notices a lost X server) with SDL2_ttf for the text of its explanation panel, the
+# console fonts and the DejaVu fonts that are embedded at build time, scdoc for the manual
+# pages and man-db to read them. The default build holds the unit tests and the benchmarks
+# too, so configuring it needs their libraries: GoogleTest, Google Benchmark, and expat (the
+# export tests read SVG with it).
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config gzip
-  libpng-dev zlib1g-dev libgif-dev libsdl2-dev libx11-dev
-  console-setup-linux scdoc man-db
+  libpng-dev zlib1g-dev libgif-dev libsdl2-dev libsdl2-ttf-dev libx11-dev
+  console-setup-linux fonts-dejavu-core scdoc man-db
   googletest libgtest-dev libbenchmark-dev libexpat1-dev
 )
 # The Debian package: dpkg-shlibdeps (and file, which CPack runs) for its dependencies,
@@ -27,12 +28,12 @@ PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # Testing: clang for the second compiler with its runtime for
 # libFuzzer and the sanitizers (the fuzz targets), and the tools the end-to-end tests drive
 # the real program with (an X server, xdotool, xwd, tmux, xterm for sixel, kitty for its
-# graphics protocol with Mesa's software OpenGL and a monospace font to draw with; the checker
+# graphics protocol with Mesa's software OpenGL, drawing with DejaVu Sans Mono; the checker
 # that reads the window back uses Xlib too), and the validators of the installed files (desktop
 # entry, AppStream, manual pages).
 TEST_PACKAGES=(
   clang clang-format libclang-rt-dev
-  xvfb xdotool x11-apps xauth tmux xterm kitty libgl1-mesa-dri fonts-dejavu-core
+  xvfb xdotool x11-apps xauth tmux xterm kitty libgl1-mesa-dri
   desktop-file-utils appstream groff
 )
 

@@ -29,6 +29,28 @@ dpkg -i "$deb" >/dev/null || fail "dpkg -i $deb"
 for f in "${files[@]}"; do [[ -e $f ]] || fail "dpkg -i did not install $f"; done
 echo "ok: $deb installed; vortaniq --version and vortaniq-export --list run from /usr/bin"
 
+# Its dependencies name the package of every shared library that its programs link.
+# owner PATH: the package that holds the file PATH, under the name dpkg knows it by (with the
+# merged /usr, /lib may stand for /usr/lib or the other way round).
+owner() {
+  local real p
+  real=$(readlink -f "$1")
+  for p in "$1" "$real" "${real#/usr}" "/usr$real"; do
+    dpkg -S "$p" 2>/dev/null | head -n 1 | cut -d: -f1 | grep . && return 0
+  done
+  return 1
+}
+depends=$(dpkg-deb -f "$deb" Depends)
+for prog in /usr/bin/vortaniq /usr/bin/vortaniq-export; do
+  while read -r lib; do
+    path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib { print $NF; exit }')
+    [[ -n $path ]] || fail "$prog links $lib, which ldconfig does not know"
+    pkg=$(owner "$path") || fail "no package holds $path ($lib of $prog)"
+    grep -Eq "(^|, )$pkg( |,|$)" <<<"$depends" || fail "$prog links $lib of $pkg; Depends: $depends"
+  done < <(objdump -p "$prog" | awk '$1 == "NEEDED" { print $2 }')
+done
+echo "ok: Depends names the package of every library the programs link ($depends)"
+
 dpkg -r vortaniq >/dev/null || fail "dpkg -r vortaniq"
 status=$(dpkg-query -W -f='${db:Status-Status}' vortaniq 2>/dev/null || true)
 [[ -z $status || $status == not-installed ]] || fail "after dpkg -r the package is $status"
