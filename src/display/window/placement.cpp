@@ -33,4 +33,33 @@ Rect picture_rect(int out_w, int out_h, bool fill) {
   return {(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
+int panel_width(int scale) { return kPanelWidth * scale; }
+
+Split split(int out_w, int out_h, bool fill, bool panel) {
+  constexpr int kW = pc::Screen::kWidth, kH = pc::Screen::kHeight;
+  Split s;
+  if (!panel) {
+    s.picture = picture_rect(out_w, out_h, fill);
+    s.scale = std::max(1, s.picture.w / kW);
+    return s;
+  }
+  if (out_w <= 0 || out_h <= 0) return s;
+  const int k = std::min(out_w / (kW + kPanelWidth), out_h / kH);
+  if (k < 1) {
+    const int pw = static_cast<int>(std::int64_t{out_w} * 3 / 7);
+    s.panel = {out_w - pw, 0, pw, out_h};
+    s.picture = picture_rect(out_w - pw, out_h, true);
+    return s;
+  }
+  const int pw = panel_width(k), rest = out_w - pw;
+  s.scale = k;
+  s.panel = {rest, 0, pw, out_h};
+  if (fill) {
+    s.picture = picture_rect(rest, out_h, true);
+  } else {
+    s.picture = {(rest - k * kW) / 2, (out_h - k * kH) / 2, k * kW, k * kH};
+  }
+  return s;
+}
+
 }  // namespace display::window
