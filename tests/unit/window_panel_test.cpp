@@ -368,7 +368,7 @@ class Drawn : public testing::Test {
   SDL_Renderer* renderer_ = nullptr;
 };
 
-constexpr std::uint32_t kSlate = 0x1b1f2a, kBar = 0x2e4a78;
+constexpr std::uint32_t kSlate = 0x1b1f2a, kBox = 0x141720, kBar = 0x2e4a78;
 
 TEST_F(Drawn, TextOnTheSlateAndTheMarkedBar) {
   w::PanelView view(renderer_);
@@ -395,6 +395,36 @@ TEST_F(Drawn, TextOnTheSlateAndTheMarkedBar) {
   const w::Row& heading = view.view().rows.front();
   EXPECT_GT(others({area.x + heading.x, area.y + heading.y, 200, 16}, kSlate, kBar), 50);
   EXPECT_EQ(others({area.x, area.y + 470, 480, 10}, kSlate, kBar), 0);
+}
+
+// Composed again in parts: the bar moves with the marked line, and new state lines replace
+// the old ones.
+TEST_F(Drawn, TheBarAndTheStateMove) {
+  w::PanelView view(renderer_);
+  ASSERT_TRUE(view.ok());
+  Routine r = routine(30);
+  r.panel.marked = 7;
+  r.panel.state = {"step 12 of 257 with a long line"};
+  const w::Rect area{0, 0, 480, 480};
+  const auto drawn = [&] {
+    view.update(r.panel, area, 1);
+    SDL_RenderClear(renderer_);
+    view.draw();
+  };
+  drawn();
+  const w::Rect bar = view.view().marked;
+  const w::Row state = view.view().rows.back();
+  ASSERT_EQ(state.tone, w::Tone::state);
+  const w::Rect state_end{state.x + 150, state.y, 30, 13};  // "a long line": text only before
+  ASSERT_GT(others(state_end, kSlate, kSlate), 0);
+  r.panel.marked = 9;
+  r.panel.state = {"step 13 of 257"};
+  drawn();
+  EXPECT_EQ(at(bar.x + bar.w - 2, bar.y + 1), kBox) << "the old bar stays";
+  const w::Rect moved = view.view().marked;
+  EXPECT_EQ(moved.y - bar.y, 2 * bar.h) << "two lines down, two rows";
+  EXPECT_EQ(at(moved.x + moved.w - 2, moved.y + 1), kBar);
+  EXPECT_EQ(others(state_end, kSlate, kSlate), 0) << "the old state line stays";
 }
 
 TEST_F(Drawn, UpdatesOnlyWhatChanged) {

@@ -255,6 +255,7 @@ View place(const Sheet& s, const Measure& m, int marked, const std::vector<std::
            int prev_top) {
   View v;
   v.rows = s.rows;
+  v.source_from = v.rows.size();
   const int total = static_cast<int>(s.source.size());
   if (total > 0) {
     // The marked line's rows: the source rows are in line order.
@@ -280,6 +281,7 @@ View place(const Sheet& s, const Measure& m, int marked, const std::vector<std::
       v.marked = {s.source_box.x, s.source_box.y + (shown_from - v.top) * s.row_height,
                   s.source_box.w, (shown_to - shown_from) * s.row_height};
   }
+  v.state_from = v.rows.size();
   const int n = std::min(static_cast<int>(state.size()), s.state_rows);
   for (int i = 0; i < n; ++i)
     if (!state[i].empty())

@@ -14,6 +14,7 @@
 // source in view are cut, the last row shown ending in "…"; keys below the panel's bottom are
 // left out; a word wider than the panel is broken between characters.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,9 +91,12 @@ Sheet lay_out(const explain::Panel& panel, const Measure& m, int width, int heig
 
 // The rows shown at one present, in the panel's rectangle.
 struct View {
-  std::vector<Row> rows;  // the sheet's rows, the source rows in view, the state lines
-  Rect marked;            // the marked line's bar across the source box; empty when not in view
-  int top = 0;            // the first source row in view
+  // The sheet's rows, then from `source_from` the source rows in view, then from `state_from`
+  // the state lines.
+  std::vector<Row> rows;
+  std::size_t source_from = 0, state_from = 0;
+  Rect marked;  // the marked line's bar across the source box; empty when not in view
+  int top = 0;  // the first source row in view
 };
 
 // The rows shown with source line `marked` (an index into Panel::source, -1 for none)

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -11,35 +12,48 @@
 namespace display::window {
 namespace {
 
-struct Color {
-  Uint8 r, g, b;
-};
-
 // The panel's colours: light text on a dark slate, which sets the panel apart from the
 // picture's black.
-constexpr Color kBackground{0x1b, 0x1f, 0x2a};
-constexpr Color kSourceBox{0x14, 0x17, 0x20};
-constexpr Color kMarkedBar{0x2e, 0x4a, 0x78};
+constexpr SDL_Color kBackground{0x1b, 0x1f, 0x2a, 255};
+constexpr SDL_Color kSourceBox{0x14, 0x17, 0x20, 255};
+constexpr SDL_Color kMarkedBar{0x2e, 0x4a, 0x78, 255};
 
-Color color_of(Tone tone) {
+SDL_Color color_of(Tone tone) {
   switch (tone) {
     case Tone::heading:
-      return {0xff, 0xff, 0xff};
+      return {0xff, 0xff, 0xff, 255};
     case Tone::text:
-      return {0xd6, 0xd9, 0xdf};
+      return {0xd6, 0xd9, 0xdf, 255};
     case Tone::key:
-      return {0xff, 0xd8, 0x66};
-    case Tone::number:
-      return {0x70, 0x7b, 0x8e};
-    case Tone::source:
-      return {0xc0, 0xcc, 0xdc};
     case Tone::state:
-      return {0xff, 0xd8, 0x66};
+      return {0xff, 0xd8, 0x66, 255};
+    case Tone::number:
+      return {0x70, 0x7b, 0x8e, 255};
+    case Tone::source:
+      return {0xc0, 0xcc, 0xdc, 255};
   }
-  return {0xff, 0xff, 0xff};
+  return {0xff, 0xff, 0xff, 255};
 }
 
 int face_index(Face f) { return static_cast<int>(f); }
+
+// A rendered line's key: its face, its colour and its text.
+std::string line_key(Face face, Tone tone, const std::string& text) {
+  std::string key{static_cast<char>('0' + face_index(face)),
+                  static_cast<char>('0' + static_cast<int>(tone))};
+  return key += text;
+}
+
+void fill(SDL_Surface* s, Rect r, SDL_Color c) {
+  const SDL_Rect rect{r.x, r.y, r.w, r.h};
+  SDL_FillRect(s, &rect, SDL_MapRGB(s->format, c.r, c.g, c.b));
+}
+
+Rect intersect(Rect a, Rect b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+}
 
 }  // namespace
 
@@ -91,7 +105,9 @@ PanelView::PanelView(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 PanelView::~PanelView() {
-  for (auto& [key, t] : textures_) SDL_DestroyTexture(t.texture);
+  for (auto& [key, l] : lines_) SDL_FreeSurface(l.surface);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (canvas_) SDL_FreeSurface(canvas_);
   fonts_.reset();
   if (ttf_) TTF_Quit();
 }
@@ -123,119 +139,147 @@ void PanelView::Texts::take(const explain::Panel& p, Rect area, int s) {
   scale = s;
 }
 
+bool PanelView::make_canvas() {
+  if (canvas_ && canvas_->w == area_.w && canvas_->h == area_.h && texture_) return true;
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (canvas_) SDL_FreeSurface(canvas_);
+  texture_ = nullptr;
+  canvas_ = nullptr;
+  if (area_.w <= 0 || area_.h <= 0) return false;
+  canvas_ = SDL_CreateRGBSurfaceWithFormat(0, area_.w, area_.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!canvas_) return false;
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               area_.w, area_.h);
+  return texture_ != nullptr;
+}
+
 bool PanelView::update(const explain::Panel& panel, Rect area, int scale) {
   scale = std::max(1, scale);
   const bool moved = area.x != area_.x || area.y != area_.y;
   area_ = area;
   if (ttf_ && scale != font_scale_) {
     // New sizes: every line is rendered anew.
-    forget_textures();
+    for (auto& [key, l] : lines_) SDL_FreeSurface(l.surface);
+    lines_.clear();
     fonts_ = Fonts::open(scale);
     font_scale_ = scale;
     texts_ = {};
   }
-  if (!fonts_) return moved;
-  bool changed = moved;
-  const bool new_sheet = !texts_.same(panel, area, scale);
+  const bool new_canvas = !canvas_ || canvas_->w != area.w || canvas_->h != area.h || !texture_;
+  if (!make_canvas()) return moved;
+  const Rect whole{0, 0, area.w, area.h};
+  if (!fonts_) {
+    // The background alone.
+    if (!new_canvas) return moved;
+    fill(canvas_, whole, kBackground);
+    upload(whole);
+    return true;
+  }
+  const bool new_sheet = new_canvas || !texts_.same(panel, area, scale);
   if (new_sheet) {
     texts_.take(panel, area, scale);
     sheet_ = lay_out(panel, *fonts_, area.w, area.h, scale);
-    changed = true;
   }
-  if (new_sheet || panel.marked != marked_ || panel.state != state_) {
+  const bool new_state = new_sheet || panel.state != state_;
+  const int top_before = view_.top;
+  const Rect marked_before = view_.marked;
+  if (new_sheet || new_state || panel.marked != marked_) {
     // A new figure's source starts at its top.
-    const int prev_top = new_sheet ? 0 : view_.top;
-    view_ = place(sheet_, *fonts_, panel.marked, panel.state, prev_top);
+    view_ = place(sheet_, *fonts_, panel.marked, panel.state, new_sheet ? 0 : view_.top);
     marked_ = panel.marked;
     state_ = panel.state;
-    changed = true;
   }
-  if (!changed) return false;
-  // Kept: the textures of the rows shown, and those of every source row, ready for a scroll.
-  for (auto& [key, t] : textures_) t.kept = false;
-  for (const Row& r : view_.rows) texture_for(r);
+  const bool new_source = new_sheet || view_.top != top_before || view_.marked != marked_before;
+  if (!new_sheet && !new_state && !new_source) return moved;
+
+  for (auto& [key, l] : lines_) l.kept = false;
+  const int out = sheet_.scale * 4;  // the source box's margin around its text
+  const Rect& box = sheet_.source_box;
+  const Rect source_part =
+      box.w > 0 && box.h > 0
+          ? intersect(whole, {box.x - out, box.y - out, box.w + 2 * out, box.h + 2 * out})
+          : Rect{};
+  const Rect state_part = intersect(whole, {0, sheet_.state_y, area.w, area.h - sheet_.state_y});
+  if (new_sheet) compose(whole, 0, view_.source_from, false);
+  if (new_sheet || new_source) {
+    compose(source_part, view_.source_from, view_.state_from, true);
+    if (!new_sheet) upload(source_part);
+  }
+  if (new_sheet || new_state) {
+    compose(state_part, view_.state_from, view_.rows.size(), false);
+    if (!new_sheet) upload(state_part);
+  }
+  if (new_sheet) upload(whole);
+  // Kept: the lines of the rows composed now, and those of every source row, ready for a
+  // scroll.
+  for (const Row& r : view_.rows) line_for(r);
   for (const SourceRow& r : sheet_.source) {
-    const auto keep = [this](Face face, const std::string& text) {
-      if (text.empty()) return;
-      const auto it = textures_.find(static_cast<char>('0' + face_index(face)) + text);
-      if (it != textures_.end()) it->second.kept = true;
-    };
-    keep(Face::mono, r.number);
-    keep(Face::mono, r.text);
+    for (const auto& [tone, text] : {std::pair{Tone::number, &r.number}, {Tone::source, &r.text}})
+      if (const auto it = lines_.find(line_key(Face::mono, tone, *text)); it != lines_.end())
+        it->second.kept = true;
   }
   drop_unkept();
   return true;
 }
 
-PanelView::Texture* PanelView::texture_for(const Row& row) {
-  const std::string key = static_cast<char>('0' + face_index(row.face)) + row.text;
-  auto [it, added] = textures_.try_emplace(key);
-  Texture& t = it->second;
-  t.kept = true;
-  if (added && fonts_) {
-    // White, tinted when drawn: one texture serves every colour.
-    SDL_Surface* s =
-        TTF_RenderUTF8_Blended(fonts_->font(row.face), row.text.c_str(), {255, 255, 255, 255});
-    if (s) {
-      t.texture = SDL_CreateTextureFromSurface(renderer_, s);
-      t.w = s->w;
-      t.h = s->h;
-      SDL_FreeSurface(s);
-      if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    }
+void PanelView::compose(Rect part, std::size_t from, std::size_t to, bool source) {
+  if (part.w <= 0 || part.h <= 0) return;
+  const SDL_Rect clip{part.x, part.y, part.w, part.h};
+  SDL_SetClipRect(canvas_, &clip);
+  fill(canvas_, part, source ? kSourceBox : kBackground);
+  if (source && view_.marked.w > 0) fill(canvas_, view_.marked, kMarkedBar);
+  for (std::size_t i = from; i < to && i < view_.rows.size(); ++i) {
+    const Row& r = view_.rows[i];
+    SDL_Surface* s = line_for(r);
+    if (!s) continue;
+    SDL_Rect dst{r.x, r.y, s->w, s->h};
+    SDL_BlitSurface(s, nullptr, canvas_, &dst);
   }
-  return t.texture ? &t : nullptr;
+  SDL_SetClipRect(canvas_, nullptr);
+}
+
+void PanelView::upload(Rect part) {
+  if (!texture_ || part.w <= 0 || part.h <= 0) return;
+  const SDL_Rect rect{part.x, part.y, part.w, part.h};
+  const auto* pixels = static_cast<const Uint8*>(canvas_->pixels) +
+                       std::size_t(part.y) * canvas_->pitch + std::size_t(part.x) * 4;
+  SDL_UpdateTexture(texture_, &rect, pixels, canvas_->pitch);
+}
+
+SDL_Surface* PanelView::line_for(const Row& row) {
+  auto [it, added] = lines_.try_emplace(line_key(row.face, row.tone, row.text));
+  Line& l = it->second;
+  l.kept = true;
+  if (added && fonts_)
+    l.surface =
+        TTF_RenderUTF8_Blended(fonts_->font(row.face), row.text.c_str(), color_of(row.tone));
+  return l.surface;
 }
 
 void PanelView::drop_unkept() {
-  for (auto it = textures_.begin(); it != textures_.end();) {
+  for (auto it = lines_.begin(); it != lines_.end();) {
     if (it->second.kept) {
       ++it;
     } else {
-      SDL_DestroyTexture(it->second.texture);
-      it = textures_.erase(it);
+      SDL_FreeSurface(it->second.surface);
+      it = lines_.erase(it);
     }
   }
 }
 
 void PanelView::forget_textures() {
-  for (auto& [key, t] : textures_) SDL_DestroyTexture(t.texture);
-  textures_.clear();
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  if (!canvas_) return;
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               canvas_->w, canvas_->h);
+  upload({0, 0, canvas_->w, canvas_->h});
 }
 
 void PanelView::draw() {
-  if (area_.w <= 0 || area_.h <= 0) return;
-  const SDL_Rect clip{area_.x, area_.y, area_.w, area_.h};
-  SDL_RenderSetClipRect(renderer_, &clip);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
-  SDL_RenderFillRect(renderer_, &clip);
-  const Rect& box = sheet_.source_box;
-  if (fonts_ && box.w > 0 && box.h > 0) {
-    // The source's box a shade darker, a few pixels wider than its text.
-    const int out = sheet_.scale * 4;
-    const SDL_Rect r{area_.x + box.x - out, area_.y + box.y - out, box.w + 2 * out,
-                     box.h + 2 * out};
-    SDL_SetRenderDrawColor(renderer_, kSourceBox.r, kSourceBox.g, kSourceBox.b, 255);
-    SDL_RenderFillRect(renderer_, &r);
-  }
-  if (view_.marked.w > 0) {
-    const SDL_Rect bar{area_.x + view_.marked.x, area_.y + view_.marked.y, view_.marked.w,
-                       view_.marked.h};
-    SDL_SetRenderDrawColor(renderer_, kMarkedBar.r, kMarkedBar.g, kMarkedBar.b, 255);
-    SDL_RenderFillRect(renderer_, &bar);
-  }
-  if (fonts_) {
-    for (const Row& r : view_.rows) {
-      const Texture* t = texture_for(r);
-      if (!t) continue;
-      const Color c = color_of(r.tone);
-      SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
-      const SDL_Rect dst{area_.x + r.x, area_.y + r.y, t->w, t->h};
-      SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
-    }
-  }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (!texture_ || area_.w <= 0 || area_.h <= 0) return;
+  const SDL_Rect dst{area_.x, area_.y, area_.w, area_.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
 }
 
 }  // namespace display::window

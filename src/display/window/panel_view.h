@@ -1,12 +1,13 @@
 // The explanation panel drawn through an SDL renderer: the layout of panel_layout.h in the
 // embedded DejaVu fonts (panel_fonts.h) through SDL2_ttf, light text on a dark slate beside
-// the picture's black, the marked source line on a blue bar.
+// the picture's black, the source in a darker box, the marked source line on a blue bar.
 //
-// Each line's text is rendered once, white, into a texture of its own and tinted when it is
-// drawn; a texture is kept while its line is in the layout (every row of the source among
-// them, for scrolling), so a present renders only the lines that are new (the state lines,
-// as the drawing goes on) and lays out again only what changed: the fixed texts, the size or
-// the scale (the sheet), the marked line or the state (the view).
+// The panel is composed on a surface of its own and shown as one texture. Each line's text is
+// rendered once, in its colour, and kept while its line is in the layout (every row of the
+// source among them, for scrolling); an update composes again only the parts that changed -
+// the whole panel for new fixed texts, size or scale, the source box when the marked line or
+// the scroll moved, the state lines when they changed - and hands only those to the texture.
+// A present that changes nothing costs one copy of the texture.
 //
 // Relies on the renderer outliving the view. Works on any renderer, a software one on a
 // plain surface too (no video subsystem needed): the benchmark and the tests draw there.
@@ -40,19 +41,19 @@ class PanelView {
   // True when what the panel shows changed since the last update.
   bool update(const explain::Panel& panel, Rect area, int scale);
 
-  // Draws the panel as last updated: its background, the marked line's bar, the rows.
+  // Copies the panel as last updated into its area of the renderer's output.
   void draw();
 
-  // The render device was reset and the textures are gone: the lines are rendered anew.
+  // The render device was reset and the texture went with it: it is made anew from the
+  // composed panel.
   void forget_textures();
 
   // What the last update laid out, in the panel's rectangle.
   const View& view() const { return view_; }
 
  private:
-  struct Texture {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
+  struct Line {
+    SDL_Surface* surface = nullptr;
     bool kept = false;
   };
   class Fonts;
@@ -69,7 +70,14 @@ class PanelView {
     void take(const explain::Panel& p, Rect area, int scale);
   };
 
-  Texture* texture_for(const Row& row);
+  // The surface of a row's text, rendered when it has none; null for text that shows nothing.
+  SDL_Surface* line_for(const Row& row);
+  // Composes rows [from, to) of the view into `part` of the canvas, on `background`.
+  void compose(Rect part, std::size_t from, std::size_t to, bool source);
+  // Hands `part` of the canvas to the texture.
+  void upload(Rect part);
+  // The canvas and the texture for a panel of the area's size; false when they cannot be made.
+  bool make_canvas();
   void drop_unkept();
 
   SDL_Renderer* renderer_;
@@ -82,7 +90,9 @@ class PanelView {
   int marked_ = -1;
   std::vector<std::string> state_;
   Rect area_;
-  std::unordered_map<std::string, Texture> textures_;  // by face and text
+  SDL_Surface* canvas_ = nullptr;                // the composed panel, area_'s size
+  SDL_Texture* texture_ = nullptr;               // what the renderer shows of it
+  std::unordered_map<std::string, Line> lines_;  // by colour, face and text
 };
 
 }  // namespace display::window
