@@ -19,12 +19,18 @@
 //       --find RRGGBB: the picture stands anywhere in the window, on a background of that
 //       colour (a terminal's): found as the box of all other pixels, the screen centred in it
 //       at the largest whole scale that fits, the rest of the box black. --scale K: only
-//       scale K matches.
+//       scale K matches. --box X,Y,W,H: the picture stands in that part of the window
+//       (beside the explanation panel), the rest of the window is not compared; with --find,
+//       the picture is looked for in that part.
 //   screen_check part WINDOW NUMBER [--timeout MS]
 //       Grabs the window until it shows part of figure NUMBER being drawn: some but not all
 //       of the figure's lit pixels in their colours, and nothing else (every other pixel
 //       black). Prints "part: D of N lit pixels" and exits 0; after the timeout (default
 //       10000) prints what it saw last and exits 1.
+//   screen_check colours WINDOW X,Y,W,H
+//       Prints the colours of that part of the window, the most common first:
+//       "N colours, RRGGBB P%" (P the share of its pixels, rounded down). Exits 1 when the
+//       window cannot be grabbed or the part is not inside it.
 //   screen_check close WINDOW
 //       Sends the window WM_DELETE_WINDOW, as a desktop's close button does.
 //   screen_check tone FILE RATE HZ MS COUNT
@@ -69,8 +75,10 @@ constexpr int kW = pc::Screen::kWidth, kH = pc::Screen::kHeight;
 int usage() {
   std::cerr << "usage: screen_check match WINDOW menu|NUMBER|png:FILE [--typed TEXT]"
                " [--timeout MS] [--dump FILE]\n"
-               "                          [--ready FILE] [--find RRGGBB] [--scale K]\n"
+               "                          [--ready FILE] [--find RRGGBB] [--scale K]"
+               " [--box X,Y,W,H]\n"
                "       screen_check part WINDOW NUMBER [--timeout MS]\n"
+               "       screen_check colours WINDOW X,Y,W,H\n"
                "       screen_check close WINDOW\n"
                "       screen_check tone FILE RATE HZ MS COUNT\n";
   return 2;
@@ -226,6 +234,8 @@ std::optional<Grab> grab(Display* d, Window w) {
 struct Match {
   long background = -1;  // --find: the colour around the picture; -1: the whole window
   int scale = 0;         // 0: any
+  // --box: the part of the window where the picture stands; w = 0 for the whole window.
+  int box_x = 0, box_y = 0, box_w = 0, box_h = 0;
 };
 
 // The pixels that differ: none when the window shows the screen at the largest whole scale
@@ -234,10 +244,22 @@ struct Match {
 std::vector<std::string> differences(const Grab& g, const Expected& e, const Match& how) {
   std::vector<std::string> out;
   int bx0 = 0, by0 = 0, bx1 = g.w, by1 = g.h;  // the box searched, x0 <= x < x1
+  if (how.box_w > 0) {
+    bx0 = std::max(0, how.box_x);
+    by0 = std::max(0, how.box_y);
+    bx1 = std::min(g.w, how.box_x + how.box_w);
+    by1 = std::min(g.h, how.box_y + how.box_h);
+    if (bx1 - bx0 != how.box_w || by1 - by0 != how.box_h) {
+      out.push_back("the box is not inside the window of " + std::to_string(g.w) + " x " +
+                    std::to_string(g.h));
+      return out;
+    }
+  }
   if (how.background >= 0) {
-    bx0 = g.w, by0 = g.h, bx1 = 0, by1 = 0;
-    for (int y = 0; y < g.h; ++y)
-      for (int x = 0; x < g.w; ++x)
+    const int x0 = bx0, y0 = by0, x1 = bx1, y1 = by1;
+    bx0 = x1, by0 = y1, bx1 = x0, by1 = y0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
         if (g.rgb[std::size_t(y) * g.w + x] != std::uint32_t(how.background)) {
           bx0 = std::min(bx0, x);
           by0 = std::min(by0, y);
@@ -381,6 +403,11 @@ int match(int argc, char** argv) {
       how.background = std::strtol(argv[i + 1], nullptr, 16);
     } else if (opt == "--scale") {
       how.scale = std::atoi(argv[i + 1]);
+    } else if (opt == "--box") {
+      if (std::sscanf(argv[i + 1], "%d,%d,%d,%d", &how.box_x, &how.box_y, &how.box_w, &how.box_h) !=
+              4 ||
+          how.box_w <= 0 || how.box_h <= 0)
+        return usage();
 
     } else {
       return usage();
@@ -423,6 +450,46 @@ int match(int argc, char** argv) {
   if (last && !dump.empty()) dump_ppm(*last, dump);
   XCloseDisplay(d);
   return 1;
+}
+
+int colours(int argc, char** argv) {
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  if (argc != 4 || std::sscanf(argv[3], "%d,%d,%d,%d", &x0, &y0, &w, &h) != 4 || w <= 0 || h <= 0)
+    return usage();
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::cerr << "screen_check: cannot open the X display\n";
+    return 1;
+  }
+  XSetErrorHandler(on_x_error);
+  const auto win = find_window(d, argv[2]);
+  const auto g = win ? grab(d, *win) : std::nullopt;
+  XCloseDisplay(d);
+  if (!g || x0 < 0 || y0 < 0 || x0 + w > g->w || y0 + h > g->h) {
+    std::cerr << "screen_check: no window " << argv[2] << " that holds " << argv[3] << '\n';
+    return 1;
+  }
+  std::vector<std::uint32_t> px;
+  px.reserve(std::size_t(w) * h);
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) px.push_back(g->rgb[std::size_t(y) * g->w + x]);
+  std::sort(px.begin(), px.end());
+  std::size_t n = 0, best = 0, best_run = 0;
+  for (std::size_t i = 0; i < px.size();) {
+    std::size_t j = i;
+    while (j < px.size() && px[j] == px[i]) ++j;
+    ++n;
+    if (j - i > best_run) {
+      best_run = j - i;
+      best = i;
+    }
+    i = j;
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "%zu colours, %06X %zu%%", n, px[best],
+                best_run * 100 / px.size());
+  std::cout << line << '\n';
+  return 0;
 }
 
 int close_window(int argc, char** argv) {
@@ -497,6 +564,7 @@ int main(int argc, char** argv) {
   if (cmd == "match") return match(argc, argv);
   if (cmd == "part") return part(argc, argv);
   if (cmd == "close") return close_window(argc, argv);
+  if (cmd == "colours") return colours(argc, argv);
   if (cmd == "tone") return tone(argc, argv);
   return usage();
 }
