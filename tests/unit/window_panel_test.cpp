@@ -21,37 +21,15 @@ using w::Face;
 // that are not multiples of each other, so that a face mixed up shows.
 class FixedMeasure final : public w::Measure {
  public:
-  static int advance(Face f) {
-    switch (f) {
-      case Face::heading:
-        return 9;
-      case Face::body:
-        return 6;
-      case Face::key:
-        return 7;
-      case Face::mono:
-        return 5;
-    }
-    return 0;
-  }
+  // By face: heading, body, key, mono.
+  static constexpr int kAdvance[] = {9, 6, 7, 5};
+  static constexpr int kLineHeight[] = {21, 15, 16, 13};
   int width(Face face, std::string_view utf8) const override {
     int n = 0;
     for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n * advance(face);
+    return n * kAdvance[static_cast<int>(face)];
   }
-  int line_height(Face face) const override {
-    switch (face) {
-      case Face::heading:
-        return 21;
-      case Face::body:
-        return 15;
-      case Face::key:
-        return 16;
-      case Face::mono:
-        return 13;
-    }
-    return 1;
-  }
+  int line_height(Face face) const override { return kLineHeight[static_cast<int>(face)]; }
 };
 
 const FixedMeasure kMeasure;
