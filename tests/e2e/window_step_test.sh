@@ -16,8 +16,8 @@ check=$build/tests/e2e/screen_check
   { echo "FAIL: $prog, $export_prog or $check is not built" >&2; exit 1; }
 
 # The scratch folder $tmp, the processes in $pids killed on exit, start_x, xdt, what a
-# sanitized build needs in its environment (gallery_env), and slow_gallery, gallery_ended and
-# gallery_failed.
+# sanitized build needs in its environment (gallery_env), and slow_gallery, titled,
+# gallery_ended and gallery_failed.
 # shellcheck source=SCRIPTDIR/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 set_gallery_env "$prog" "$build"
@@ -25,17 +25,6 @@ set_gallery_env "$prog" "$build"
 fail() { gallery_failed window_step_test "$*"; }
 ok() { echo "ok: $*"; }
 
-# titled REGEX: the window's title matches REGEX (bash's =~, so BASH_REMATCH holds its
-# groups) within 20 s; the last title seen in $title.
-title=""
-titled() {
-  for _ in $(seq 200); do
-    title=$(xdt getwindowname "$wid") || title=""
-    [[ $title =~ $1 ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # shows_step K: the window shows the screen after K steps of the Koch curve, as the export
 # draws it at the window's scale (2x).
 shows_step() {

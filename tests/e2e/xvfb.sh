@@ -3,8 +3,8 @@
 # scratch folder `tmp`, the list `pids` of the processes started in the background, and on exit
 # every one of them killed by its id, waited for, and the scratch folder removed. A script adds
 # the id of each process it starts in the background to `pids`. The helpers for one gallery at
-# a time at --speed slow (slow_gallery, gallery_ended, gallery_failed) use the script's `prog`
-# (the gallery), `check` (screen_check) and `build` (the build folder).
+# a time at --speed slow (slow_gallery, titled, gallery_ended, gallery_failed) use the script's
+# `prog` (the gallery), `check` (screen_check) and `build` (the build folder).
 #   source tests/e2e/xvfb.sh
 
 tmp=$(mktemp -d)
@@ -90,6 +90,18 @@ slow_gallery() {
   wid=$(xdt search --name '^vortaniq - slow$' | head -n 1)
   [[ -n $wid ]] || return 1
   focus "$wid"
+}
+
+# titled REGEX: the title of the window $wid matches REGEX (bash's =~, so BASH_REMATCH holds
+# its groups) within 20 s; the last title seen in `title`.
+title=""
+titled() {
+  for _ in $(seq 200); do
+    title=$(xdt getwindowname "$wid") || title=""
+    [[ $title =~ $1 ]] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # gallery_ended: the gallery has ended within 20 s; its exit status in `status`.
