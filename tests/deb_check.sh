@@ -36,17 +36,19 @@ owner() {
   local real p
   real=$(readlink -f "$1")
   for p in "$1" "$real" "${real#/usr}" "/usr$real"; do
-    dpkg -S "$p" 2>/dev/null | head -n 1 | cut -d: -f1 | grep . && return 0
+    dpkg -S "$p" 2>/dev/null | awk -F: 'NR == 1 { print $1 }' | grep . && return 0
   done
   return 1
 }
 depends=$(dpkg-deb -f "$deb" Depends)
+# The packages it names, one a line, without versions (alternatives count each).
+depends_names=$(sed -e 's/ *([^)]*)//g' -e 's/ *[|,] */\n/g' <<<"$depends")
 for prog in /usr/bin/vortaniq /usr/bin/vortaniq-export; do
   while read -r lib; do
-    path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib { print $NF; exit }')
+    path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib && !found { print $NF; found = 1 }')
     [[ -n $path ]] || fail "$prog links $lib, which ldconfig does not know"
     pkg=$(owner "$path") || fail "no package holds $path ($lib of $prog)"
-    grep -Eq "(^|, )$pkg( |,|$)" <<<"$depends" || fail "$prog links $lib of $pkg; Depends: $depends"
+    grep -qxF "$pkg" <<<"$depends_names" || fail "$prog links $lib of $pkg; Depends: $depends"
   done < <(objdump -p "$prog" | awk '$1 == "NEEDED" { print $2 }')
 done
 echo "ok: Depends names the package of every library the programs link ($depends)"
