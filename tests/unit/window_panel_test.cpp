@@ -342,6 +342,13 @@ class Drawn : public testing::Test {
       for (int x = r.x; x < r.x + r.w; ++x) n += at(x, y) != a && at(x, y) != b;
     return n;
   }
+  // Thirty lines of source with the eighth marked, and one state line.
+  static Routine marked(std::string state) {
+    Routine r = routine(30);
+    r.panel.marked = 7;
+    r.panel.state = {std::move(state)};
+    return r;
+  }
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
 };
@@ -351,10 +358,8 @@ constexpr std::uint32_t kSlate = 0x1b1f2a, kBox = 0x141720, kBar = 0x2e4a78;
 TEST_F(Drawn, TextOnTheSlateAndTheMarkedBar) {
   w::PanelView view(renderer_);
   ASSERT_TRUE(view.ok()) << "the embedded fonts do not open";
-  Routine r = routine(30);
+  Routine r = marked("step 12 of 257");
   r.panel.paragraphs = {"The Koch curve: the edge of a snowflake."};
-  r.panel.marked = 7;
-  r.panel.state = {"step 12 of 257"};
   const w::Rect area{100, 10, 480, 480};
   EXPECT_TRUE(view.update(r.panel, area, 1));
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -380,9 +385,7 @@ TEST_F(Drawn, TextOnTheSlateAndTheMarkedBar) {
 TEST_F(Drawn, TheBarAndTheStateMove) {
   w::PanelView view(renderer_);
   ASSERT_TRUE(view.ok());
-  Routine r = routine(30);
-  r.panel.marked = 7;
-  r.panel.state = {"step 12 of 257 with a long line"};
+  Routine r = marked("step 12 of 257 with a long line");
   const w::Rect area{0, 0, 480, 480};
   const auto drawn = [&] {
     view.update(r.panel, area, 1);
@@ -408,9 +411,7 @@ TEST_F(Drawn, TheBarAndTheStateMove) {
 TEST_F(Drawn, UpdatesOnlyWhatChanged) {
   w::PanelView view(renderer_);
   ASSERT_TRUE(view.ok());
-  Routine r = routine(30);
-  r.panel.marked = 7;
-  r.panel.state = {"step 12 of 257"};
+  Routine r = marked("step 12 of 257");
   const w::Rect area{0, 0, 480, 480};
   EXPECT_TRUE(view.update(r.panel, area, 1));
   EXPECT_FALSE(view.update(r.panel, area, 1)) << "the same panel again";
