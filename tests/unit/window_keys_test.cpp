@@ -6,6 +6,7 @@
 #include <SDL_keycode.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "display/window/keys.h"
@@ -66,8 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"keypad 1, Num Lock off", SDLK_KP_1, KMOD_NONE, false, queue(pc::kNoChar)},
         KeyCase{"keypad plus", SDLK_KP_PLUS, KMOD_NONE, false, kNone},
         KeyCase{"arrow", SDLK_UP, KMOD_NONE, false, queue(pc::kNoChar)},
-        KeyCase{"F1", SDLK_F1, KMOD_NONE, false, queue(pc::kNoChar)},
-        KeyCase{"Shift+F1", SDLK_F1, KMOD_LSHIFT, false, queue(pc::kNoChar)},
+        KeyCase{"F1", SDLK_F1, KMOD_NONE, false, act(w::KeyAction::toggle_panel)},
+        KeyCase{"F1 held", SDLK_F1, KMOD_NONE, true, kNone},
+        KeyCase{"Shift+F1", SDLK_F1, KMOD_LSHIFT, false, act(w::KeyAction::toggle_panel)},
+        KeyCase{"Ctrl+F1", SDLK_F1, KMOD_LCTRL, false, act(w::KeyAction::toggle_panel)},
+        KeyCase{"F13", SDLK_F13, KMOD_NONE, false, queue(pc::kNoChar)},
         KeyCase{"Delete", SDLK_DELETE, KMOD_NONE, false, queue(pc::kNoChar)},
         KeyCase{"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT, false, kNone},
         KeyCase{"Caps Lock", SDLK_CAPSLOCK, KMOD_NONE, false, kNone},
@@ -103,6 +107,25 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Shift+F8", SDLK_F8, KMOD_RSHIFT, false, step(pc::StepKey::end)},
         KeyCase{"Shift+F8 held", SDLK_F8, KMOD_RSHIFT, true, kNone},
         KeyCase{"Shift+F9", SDLK_F9, KMOD_LSHIFT, false, act(w::KeyAction::step_speed)}));
+
+// The keys the panel lists for the window are the window's own: none of them goes into the
+// gallery's queue or steps, each does something, and each is listed once.
+TEST(WindowKeys, ListedKeysAreTheWindowsOwn) {
+  const std::vector<std::pair<const char*, SDL_Keycode>> names = {
+      {"F1", SDLK_F1}, {"F9", SDLK_F9}, {"F10", SDLK_F10}, {"F11", SDLK_F11}, {"F12", SDLK_F12}};
+  const std::vector<explain::Key> keys = w::window_keys();
+  ASSERT_EQ(keys.size(), names.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(keys[i].key.rfind(names[i].first, 0), 0u) << keys[i].key;
+    EXPECT_FALSE(keys[i].does.empty()) << keys[i].key;
+    const w::KeyDecision d = w::decide_key(names[i].second, KMOD_NONE, false);
+    EXPECT_NE(d.action, w::KeyAction::none) << keys[i].key;
+    EXPECT_NE(d.action, w::KeyAction::queue) << keys[i].key;
+    EXPECT_NE(d.action, w::KeyAction::step) << keys[i].key;
+  }
+  EXPECT_EQ(keys[0].does, "show or hide this panel");
+  EXPECT_EQ(keys[3].key, "F11, Alt+Enter");
+}
 
 struct TextCase {
   const char* name;

@@ -26,6 +26,8 @@ KeyDecision decide_key(SDL_Keycode sym, std::uint16_t mod, bool repeat) {
   }
 
   switch (sym) {
+    case SDLK_F1:
+      return once(KeyAction::toggle_panel);
     case SDLK_F9:
       return once(KeyAction::step_speed);
     case SDLK_F10:
@@ -90,6 +92,16 @@ KeyDecision decide_key(SDL_Keycode sym, std::uint16_t mod, bool repeat) {
   // A character key: its text comes as text input, except with Ctrl held (and no Alt, which
   // some layouts use with Ctrl for a third level), when it types nothing.
   return ctrl && !alt ? queue(pc::kNoChar) : none;
+}
+
+std::vector<explain::Key> window_keys() {
+  return {
+      {"F1", "show or hide this panel"},
+      {"F9", "drawing speed: instant, vintage, slow"},
+      {"F10", "fill the window, or whole multiples"},
+      {"F11, Alt+Enter", "fullscreen and back"},
+      {"F12", "save the screen as a PNG"},
+  };
 }
 
 std::vector<int> text_keys(std::string_view utf8) {

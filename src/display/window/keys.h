@@ -1,7 +1,8 @@
 // What the window makes of the keyboard: a key press becomes a key for the gallery's queue,
-// a step control (F2 to F8), one of the window's own actions (F9 to F12, Alt+Enter) or
+// a step control (F2 to F8), one of the window's own actions (F1, F9 to F12, Alt+Enter) or
 // nothing, and typed text becomes the keys of its Latin-1 characters. Decisions only: the
-// window (window.cpp) carries them out.
+// window (window.cpp) carries them out. And the window's own keys as the explanation panel
+// lists them at the menu.
 //
 // The step controls, a transport from left to right:
 //   F2 10 % back   F3 1 % back   F4 one step back   F5 pause / resume
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "explain/panel.h"
 #include "pc/step.h"
 
 namespace display::window {
@@ -24,6 +26,7 @@ namespace display::window {
 // the few whose character text input never brings (Enter, Backspace, Tab).
 enum class KeyAction {
   none,               // nothing: a modifier alone, a lock, or a key whose text comes separately
+  toggle_panel,       // F1: show or hide the explanation panel
   queue,              // queue `ch` (a character, or pc::kNoChar for a key without one)
   step,               // the step control `step` (Keyboard::push_step), never queued
   step_speed,         // F9: instant, vintage, slow, instant ...
@@ -42,6 +45,10 @@ struct KeyDecision {
 // A key went down (`repeat`: held down and repeating). The window's own keys, pause and the
 // jumps act once per press, not on repeat; queued keys, steps and strides repeat.
 KeyDecision decide_key(SDL_Keycode sym, std::uint16_t mod, bool repeat);
+
+// The keys the window handles itself, as the panel lists them after the gallery's and the
+// stepping keys: {"F1", "show or hide this panel"}, F9, F10, F11 and Alt+Enter, F12.
+std::vector<explain::Key> window_keys();
 
 // The keys that a text input event queues: each code point of the UTF-8 text that the PC's
 // Latin-1 font can show (32..126, 160..255) as that character; a code point beyond Latin-1 as

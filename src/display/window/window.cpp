@@ -7,6 +7,13 @@
 // The title says what the frames carry beyond their pixels: the drawing speed and where the
 // stepping through a figure stands (title.h), set anew only when that changes.
 //
+// F1 shows the explanation panel beside the picture (placement.h shares the window, the panel
+// is drawn by panel_view.h): the window grows by the panel's width at the picture's whole
+// scale, so the picture stays where it was, and shrinks back when the panel is hidden; a
+// fullscreen or maximized window keeps its size and makes room for both. While the panel is
+// shown every present builds it from the frame (explain::panel_of); hidden, it costs
+// nothing. A tour that begins opens it.
+//
 // Start-up shows the menu as soon as a window and renderer exist: the audio device is opened
 // on a thread of its own, which can take a tenth of a second (and as long again to give up
 // where there is no sound card), and the first frame presented is the gallery's own.
@@ -31,6 +38,8 @@
 
 #include "display/clock.h"
 #include "display/window/keys.h"
+#include "display/window/panel_layout.h"
+#include "display/window/panel_view.h"
 #include "display/window/placement.h"
 #include "display/window/title.h"
 #include "display/window/tone.h"
@@ -38,6 +47,7 @@
 #include "display/window/x11_lost.h"
 #endif
 #include "display/window/pictures.h"
+#include "explain/panel.h"
 #include "image/png.h"
 #include "pc/true_color.h"
 
@@ -106,7 +116,13 @@ class Window final : public pc::Display {
   // event.
   bool handle(const SDL_Event& e, pc::Keyboard& kb);
   void act(KeyAction action);
+  // The renderer's output in real pixels (more than the window's size on a HiDPI display).
+  void output_size(int* w, int* h);
   void render();
+  // Shows or hides the explanation panel, widening or narrowing the window for it.
+  void show_panel(bool show);
+  // Writes the panel's text to the test hook's file when it changed (VORTANIQ_TEST_PANEL).
+  void write_panel_text();
   void screenshot();
   // Shows a notice in the title until `until_ms`: where a screenshot went.
   void notice(const std::string& text, std::uint64_t until_ms);
@@ -138,6 +154,19 @@ class Window final : public pc::Display {
   std::string notice_;
   std::uint64_t title_until_ms_ = 0;  // when the notice ends; 0: there is none
   std::string title_ = kName;
+  // The explanation panel: shown or not, what it shows (from the frame last presented), and
+  // its view, made when it is first shown.
+  bool panel_shown_ = false;
+  explain::Panel panel_;
+  std::unique_ptr<window::PanelView> panel_view_;
+  const std::vector<explain::Key> keys_ = window::window_keys();
+  bool tour_ = false;  // the last frame's tour
+  // The window's size before it was widened for the panel, and the size it was widened to.
+  int narrow_w_ = 0, narrow_h_ = 0, wide_w_ = 0, wide_h_ = 0;
+  // The test hook: VORTANIQ_TEST_PANEL names a file that holds the shown panel's text
+  // (panel_text), written whenever it changes and removed when the panel is hidden.
+  std::string panel_file_;
+  std::string panel_written_;
 };
 
 Window* Window::open_ = nullptr;
@@ -169,6 +198,11 @@ bool Window::start() {
   notice_.clear();
   title_until_ms_ = 0;
   title_ = kName;  // as the window was made
+  panel_shown_ = false;
+  tour_ = false;
+  const char* hook = std::getenv("VORTANIQ_TEST_PANEL");
+  panel_file_ = hook ? hook : "";
+  panel_written_.clear();
   std::fill(argb_.begin(), argb_.end(), 0xFF000000u);
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), kW * 4);
   // Nothing is presented until the gallery presents its first screen.
@@ -269,6 +303,8 @@ void Window::stop() {
   if (audio_) SDL_CloseAudioDevice(audio_);
   audio_ = 0;
   SDL_StopTextInput();
+  panel_view_.reset();
+  if (!panel_file_.empty()) std::remove(panel_file_.c_str());
   SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
@@ -290,6 +326,9 @@ void Window::present(const pc::Frame& frame) {
   if (SDL_HasEvent(SDL_QUIT)) return;
   shown_ = frame;
   have_shown_ = true;
+  if (frame.tour && !tour_) show_panel(true);
+  tour_ = frame.tour;
+  if (panel_shown_) panel_ = explain::panel_of(frame, keys_);
   if (frame.speed != speed_ || frame.stepping != stepping_) {
     speed_ = frame.speed;
     stepping_ = frame.stepping;
@@ -301,20 +340,81 @@ void Window::present(const pc::Frame& frame) {
   render();
 }
 
+void Window::output_size(int* w, int* h) {
+  if (SDL_GetRendererOutputSize(renderer_, w, h) != 0) SDL_GetWindowSize(window_, w, h);
+}
+
 void Window::render() {
   dirty_ = false;
   int out_w = 0, out_h = 0;
-  // The output size in real pixels: on a HiDPI display more than the window's size.
-  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0)
-    SDL_GetWindowSize(window_, &out_w, &out_h);
-  const window::Rect r = window::picture_rect(out_w, out_h, fill_);
+  output_size(&out_w, &out_h);
+  const window::Split split = window::split(out_w, out_h, fill_, panel_shown_);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  const window::Rect& r = split.picture;
   if (r.w > 0) {
     const SDL_Rect dst{r.x, r.y, r.w, r.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   }
+  if (panel_shown_ && panel_view_) {
+    panel_view_->update(panel_, split.panel, split.scale);
+    panel_view_->draw();
+  }
   SDL_RenderPresent(renderer_);
+  if (panel_shown_) write_panel_text();
+}
+
+void Window::show_panel(bool show) {
+  if (show == panel_shown_) return;
+  int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
+  output_size(&out_w, &out_h);
+  SDL_GetWindowSize(window_, &win_w, &win_h);
+  // A fullscreen or maximized window keeps its size: the picture makes room for the panel.
+  const Uint32 fixed = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED;
+  const bool resize = (SDL_GetWindowFlags(window_) & fixed) == 0 && out_w > 0 && win_w > 0;
+  // Real pixels to the window's units.
+  const auto units = [&](int pixels) {
+    return static_cast<int>((std::int64_t{pixels} * win_w + out_w - 1) / out_w);
+  };
+  if (show) {
+    if (!panel_view_) panel_view_ = std::make_unique<window::PanelView>(renderer_);
+    if (have_shown_) panel_ = explain::panel_of(shown_, keys_);
+    if (resize) {
+      const int k = window::split(out_w, out_h, fill_, false).scale;
+      narrow_w_ = win_w;
+      narrow_h_ = win_h;
+      wide_w_ = win_w + units(window::panel_width(k));
+      wide_h_ = win_h;
+      SDL_SetWindowSize(window_, wide_w_, wide_h_);
+    }
+  } else {
+    if (resize) {
+      // Resized while the panel was shown: narrower by the panel it had.
+      int w = narrow_w_, h = narrow_h_;
+      if (win_w != wide_w_ || win_h != wide_h_ || w <= 0) {
+        w = std::max(kW / 4, win_w - units(window::split(out_w, out_h, fill_, true).panel.w));
+        h = win_h;
+      }
+      SDL_SetWindowSize(window_, w, h);
+    }
+    if (!panel_file_.empty()) std::remove(panel_file_.c_str());
+    panel_written_.clear();
+  }
+  panel_shown_ = show;
+  dirty_ = true;
+}
+
+void Window::write_panel_text() {
+  if (panel_file_.empty()) return;
+  std::string text = window::panel_text(panel_);
+  if (text == panel_written_) return;
+  // Whole or not at all: a test never reads half of it.
+  const std::string tmp = panel_file_ + ".tmp";
+  if (std::FILE* f = std::fopen(tmp.c_str(), "w")) {
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) == 0 && ok && std::rename(tmp.c_str(), panel_file_.c_str()) == 0)
+      panel_written_ = std::move(text);
+  }
 }
 
 void Window::wait(pc::Keyboard& kb, int timeout_ms) {
@@ -374,6 +474,7 @@ bool Window::handle(const SDL_Event& e, pc::Keyboard& kb) {
     case SDL_RENDER_DEVICE_RESET:
       // The texture went with the device: make it again from what it held.
       if (make_texture()) SDL_UpdateTexture(texture_, nullptr, argb_.data(), kW * 4);
+      if (panel_view_) panel_view_->forget_textures();
       dirty_ = true;
       return false;
     case SDL_RENDER_TARGETS_RESET:
@@ -425,6 +526,9 @@ void Window::act(KeyAction action) {
     }
     case KeyAction::screenshot:
       screenshot();
+      break;
+    case KeyAction::toggle_panel:
+      show_panel(!panel_shown_);
       break;
     case KeyAction::none:
     case KeyAction::queue:
