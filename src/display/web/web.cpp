@@ -1,15 +1,18 @@
 // The web display: frames to the page's canvas, keys from the page, the beep through Web
 // Audio, the page's clock. The browser half is web.js; this file only converts the frame (and
-// words its stepping state for the page's bar) and moves keys, the speed key's presses and the
-// step controls from the page into the keyboard. Waiting suspends the program
-// (Asyncify): the browser runs its event loop meanwhile and wakes it when a key arrives or
-// the time is up.
+// words its stepping state for the page's bar), sends the explanation panel while the page
+// shows it, and moves keys, the speed key's presses and the step controls from the page into
+// the keyboard. Waiting suspends the program (Asyncify): the browser runs its event loop
+// meanwhile and wakes it when a key arrives or the time is up.
 #include "display/web/web.h"
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "display/web/panel_json.h"
+#include "explain/panel.h"
 #include "pc/keyboard.h"
 #include "pc/step.h"
 #include "pc/true_color.h"
@@ -28,6 +31,13 @@ void vq_web_tone(int hz);
 double vq_web_now();
 // The text of the address's parameter `name` (NUL-terminated) in out; -1 when there is none.
 int vq_web_parameter(const char* name, char* out, int size);
+// Whether the page shows its explanation panel (F1, the Explain button); 1 or 0.
+int vq_web_panel_shown();
+// Shows the panel, as F1 does when it is hidden.
+void vq_web_panel_open();
+// The panel's figure parts and its live parts, as display/web/panel_json.h words them.
+void vq_web_panel_figure(const char* json);
+void vq_web_panel_state(const char* json);
 }
 
 namespace display {
@@ -58,6 +68,15 @@ constexpr std::array kStepControls{
     pc::StepKey::forward_10pct, pc::StepKey::start,        pc::StepKey::end,
 };
 
+// The keys the page handles itself, which the panel lists at the menu after the gallery's.
+const std::vector<explain::Key>& page_keys() {
+  static const std::vector<explain::Key> keys{
+      {"F1", "show or hide this panel (the Explain button)"},
+      {"F9", "drawing speed: instant, vintage, slow (the Speed button)"},
+  };
+  return keys;
+}
+
 class Web final : public pc::Display {
  public:
   Web() : rgba_(std::size_t{pc::Frame::kWidth} * pc::Frame::kHeight * 4) {}
@@ -71,12 +90,21 @@ class Web final : public pc::Display {
     pc::to_true_color(frame, pc::ByteOrder::rgba, rgba_.data());
     vq_web_present(rgba_.data(), pc::speed_name(frame.speed),
                    pc::step_status(frame.stepping).c_str());
+    // A tour opens the panel as it begins; F1 still hides it.
+    if (frame.tour && !touring_) vq_web_panel_open();
+    touring_ = frame.tour;
+    presented_ = &frame;
+    panel_current_ = false;
+    if (vq_web_panel_shown()) send_panel(frame);
   }
   void wait(pc::Keyboard& kb, int timeout_ms) override {
     // Keys typed while the program ran are taken at once; otherwise the program sleeps, even
-    // for a zero timeout, so that the page can deliver what is pending.
+    // for a zero timeout, so that the page can deliver what is pending. A panel shown
+    // meanwhile gets the frame on the page at once, not at the next present.
+    send_panel_if_asked();
     if (take_keys(kb)) return;
     vq_web_wait(timeout_ms);
+    send_panel_if_asked();
     take_keys(kb);
   }
   void tone(int hz) override { vq_web_tone(hz); }
@@ -100,7 +128,35 @@ class Web final : public pc::Display {
     return any;
   }
 
+  // The panel of `frame` to the page: its figure parts when they are not the ones sent last,
+  // its live parts when they changed.
+  void send_panel(const pc::Frame& frame) {
+    const explain::Panel panel = explain::panel_of(frame, page_keys());
+    if (panel.heading != sent_heading_) {
+      vq_web_panel_figure(web::panel_figure_json(panel).c_str());
+      sent_heading_ = panel.heading;
+    }
+    std::string state = web::panel_state_json(panel, explain::live_line(panel));
+    if (state != sent_state_) {
+      vq_web_panel_state(state.c_str());
+      sent_state_ = std::move(state);
+    }
+    panel_current_ = true;
+  }
+
+  // The frame presented last is the machine's published one, which it changes only to
+  // present it anew: while the program waits it is still the frame on the page.
+  void send_panel_if_asked() {
+    if (!panel_current_ && presented_ && vq_web_panel_shown()) send_panel(*presented_);
+  }
+
   std::vector<std::uint8_t> rgba_;
+  const pc::Frame* presented_ = nullptr;
+  bool panel_current_ = false;  // the page's panel shows the frame presented last
+  bool touring_ = false;        // the frame presented last said a tour is on
+  // What the page's panel holds: the heading of the figure parts (one per figure, and the
+  // menu's) and the live parts, as sent.
+  std::string sent_heading_, sent_state_;
 };
 
 }  // namespace

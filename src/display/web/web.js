@@ -13,6 +13,14 @@
 //
 // The step controls are on the function keys F2 to F8 (Shift+F2 and Shift+F8 the two ends);
 // like F9 they never go into the key queue: the program takes them apart at every wait.
+//
+// The explanation panel (<aside id="panel">) is shown and hidden with F1, which is no key of
+// the gallery's either, and by Module.vortaniqPanel() (the Explain button); the page may set
+// Module.onPanel(shown), called whenever it is shown or hidden, to lay itself out anew. While
+// it is shown the program sends it the figure's parts when the figure changes and the live
+// parts when they change (display/web/panel_json.h); only what changed is written into the
+// page. Its live line (#panel-live, aria-live="polite") changes at most once a second, so that
+// a screen reader is not flooded while a figure grows.
 
 mergeInto(LibraryManager.library, {
   $VQ: {
@@ -31,6 +39,12 @@ mergeInto(LibraryManager.library, {
     STEPS: ['pause', 'back', 'forward', 'back_1pct', 'forward_1pct', 'back_10pct',
             'forward_10pct', 'start', 'end'],
     steps: [],  // the step controls not yet taken, by number, in the order used
+    panel: null,  // the panel's elements, found on the first use
+    panelShown: false,
+    lines: [],    // the source's lines, one element each
+    marked: -1,   // the index of the marked line, -1 for none
+    live: {want: '', said: '', at: null, timer: 0},  // the live line, throttled; at: when said
+    LIVE_MS: 1000,
 
     stepSpeed: function() {
       ++VQ.speedSteps;
@@ -116,6 +130,12 @@ mergeInto(LibraryManager.library, {
     },
 
     onKeyDown: function(e) {
+      // F1 shows and hides the panel (and is not the browser's help).
+      if (e.key === 'F1' && !e.ctrlKey && !e.metaKey && !e.altKey) {
+        e.preventDefault();
+        if (!e.repeat) VQ.showPanel(!VQ.panelShown);
+        return;
+      }
       // F9 steps the drawing speed, as in the window: it is no key of the gallery's.
       if (e.key === 'F9' && !e.ctrlKey && !e.metaKey && !e.altKey) {
         e.preventDefault();
@@ -134,6 +154,125 @@ mergeInto(LibraryManager.library, {
       if (key === null) return;
       e.preventDefault();
       VQ.push(key);
+    },
+
+    parts: function() {
+      if (!VQ.panel) {
+        var get = function(id) { return document.getElementById(id); };
+        VQ.panel = {heading: get('panel-heading'), text: get('panel-text'), box: get('panel-source'),
+                    code: get('panel-source').firstElementChild, state: get('panel-state'),
+                    keys: get('panel-keys'), live: get('panel-live')};
+      }
+      return VQ.panel;
+    },
+
+    // Shows or hides the panel; a panel shown wakes the program, which sends it what the
+    // screen shows.
+    showPanel: function(shown) {
+      shown = !!shown;
+      if (shown === VQ.panelShown) return;
+      VQ.panelShown = shown;
+      if (Module['onPanel']) Module['onPanel'](shown);
+      if (!shown) return;
+      VQ.scrollToMarked();  // a hidden box forgets where it was scrolled to
+      if (VQ.wake) VQ.wake();
+    },
+
+    // A paragraph's text with the `names` of the routine's variables as code.
+    paragraph: function(text) {
+      var p = document.createElement('p');
+      text.split('`').forEach(function(part, i) {
+        if (i % 2 === 0) {
+          p.appendChild(document.createTextNode(part));
+        } else {
+          var code = document.createElement('code');
+          code.textContent = part;
+          p.appendChild(code);
+        }
+      });
+      return p;
+    },
+
+    figure: function(v) {
+      var el = VQ.parts();
+      el.heading.textContent = v.heading;
+      el.text.textContent = '';
+      v.paragraphs.forEach(function(t) { el.text.appendChild(VQ.paragraph(t)); });
+      // One element a line, each with its line end, so that a copy keeps the lines.
+      el.code.textContent = '';
+      VQ.lines = v.source.map(function(t) {
+        var line = document.createElement('span');
+        line.className = 'line';
+        line.textContent = t + '\n';
+        el.code.appendChild(line);
+        return line;
+      });
+      el.box.hidden = VQ.lines.length === 0;
+      VQ.marked = -1;
+      el.keys.textContent = '';
+      v.keys.forEach(function(k) {
+        var dt = document.createElement('dt'), dd = document.createElement('dd');
+        var kbd = document.createElement('kbd');
+        kbd.textContent = k[0];
+        dt.appendChild(kbd);
+        dd.textContent = k[1];
+        el.keys.appendChild(dt);
+        el.keys.appendChild(dd);
+      });
+      el.keys.hidden = v.keys.length === 0;
+    },
+
+    state: function(v) {
+      var el = VQ.parts();
+      // The state lines first: they take room from the source's box, which then scrolls.
+      var items = el.state.children;
+      v.state.forEach(function(t, i) {
+        if (!items[i]) el.state.appendChild(document.createElement('li'));
+        if (items[i].textContent !== t) items[i].textContent = t;
+      });
+      while (items.length > v.state.length) el.state.removeChild(el.state.lastChild);
+      if (v.marked !== VQ.marked) {
+        var old = VQ.lines[VQ.marked], now = VQ.lines[v.marked];
+        if (old) {
+          old.classList.remove('marked');
+          old.removeAttribute('aria-current');
+        }
+        if (now) {
+          now.classList.add('marked');
+          now.setAttribute('aria-current', 'true');
+        }
+        VQ.marked = v.marked;
+        VQ.scrollToMarked();
+      }
+      VQ.live.want = v.live;
+      if (!VQ.live.timer) VQ.say();
+    },
+
+    // The marked line into view within the source's box (the page itself does not move):
+    // centred when it is out of sight, left where it is when it can be seen.
+    scrollToMarked: function() {
+      var line = VQ.lines[VQ.marked];
+      if (!line || !VQ.panelShown) return;
+      var box = VQ.parts().box, top = line.offsetTop, bottom = top + line.offsetHeight;
+      if (top < box.scrollTop || bottom > box.scrollTop + box.clientHeight) {
+        box.scrollTop = top - (box.clientHeight - line.offsetHeight) / 2;
+      }
+    },
+
+    // The live line into its region, at most once every LIVE_MS: a change within that time
+    // waits for its end, and then the latest line is said.
+    say: function() {
+      var l = VQ.live;
+      l.timer = 0;
+      if (l.want === l.said) return;
+      var wait = l.at === null ? 0 : l.at + VQ.LIVE_MS - performance.now();
+      if (wait > 0) {
+        l.timer = setTimeout(VQ.say, wait);
+        return;
+      }
+      l.said = l.want;
+      l.at = performance.now();
+      VQ.parts().live.textContent = l.said;
     },
 
     // Browsers start sound only after a user gesture: the context is made (or resumed) on the
@@ -182,6 +321,7 @@ mergeInto(LibraryManager.library, {
     Module['vortaniqKey'] = VQ.push;
     Module['vortaniqSpeedStep'] = VQ.stepSpeed;
     Module['vortaniqStep'] = VQ.step;
+    Module['vortaniqPanel'] = function() { VQ.showPanel(!VQ.panelShown); };
     return 1;
   },
 
@@ -209,6 +349,18 @@ mergeInto(LibraryManager.library, {
       if (Module['onStatus']) Module['onStatus'](text);
     }
   },
+
+  vq_web_panel_shown__deps: ['$VQ'],
+  vq_web_panel_shown: function() { return VQ.panelShown ? 1 : 0; },
+
+  vq_web_panel_open__deps: ['$VQ'],
+  vq_web_panel_open: function() { VQ.showPanel(true); },
+
+  vq_web_panel_figure__deps: ['$VQ'],
+  vq_web_panel_figure: function(json) { VQ.figure(JSON.parse(UTF8ToString(json))); },
+
+  vq_web_panel_state__deps: ['$VQ'],
+  vq_web_panel_state: function(json) { VQ.state(JSON.parse(UTF8ToString(json))); },
 
   vq_web_wait__deps: ['$VQ'],
   vq_web_wait: function(timeout) {
