@@ -3,7 +3,9 @@
 // for pixel (the random ones with the seed fixed by ?seed=7), a key brings the menu back, the
 // beep sounds, entry 0 ends and the page offers to start again; the step controls on their
 // keys and the bar's buttons, with the bar's status and the export's pictures of the steps;
-// the number pad on a phone, the canvas's size, the screenshot button. It logs the budgets:
+// the number pad on a phone, the canvas's size, the screenshot button; the explanation panel
+// on F1 and the Explain button, its texts, its marked line and its polite live line, beside
+// the canvas or below it, never on it. It logs the budgets:
 // the site's size, the time from navigation to the menu, each figure's drawing time.
 //
 //   node --test tests/web/   (after scripts/web.sh and a native build)
@@ -479,7 +481,7 @@ describe('the gallery in chromium', () => {
       const r = b.getBoundingClientRect();
       return {id: b.id || b.dataset.step, w: r.width, h: r.height, left: r.left, right: r.right};
     }));
-    assert.equal(targets.length, 12);
+    assert.equal(targets.length, 13);
     for (const t of targets) assert.ok(t.w >= 40 && t.h >= 40 && t.left >= 0 && t.right <= 390, JSON.stringify(t));
     // The pause button works under a finger: paused at the menu, and resumed.
     await page.locator('#transport [data-step=pause]').tap();
@@ -584,5 +586,238 @@ describe('the gallery in chromium', () => {
     await page.waitForFunction((m) => menuRows() !== m, menu, {polling: 'raf'});
     assert.ok(await page.evaluate(() => menuShown()));
     await context.close();
+  });
+
+  // The explanation panel as the page shows it.
+  const panelOf = (page) => page.evaluate(() => {
+    const q = (sel) => document.querySelector(sel);
+    const all = (sel) => [...document.querySelectorAll(sel)];
+    const box = q('#panel').getBoundingClientRect();
+    return {
+      shown: !q('#panel').hidden && box.width > 0 && box.height > 0,
+      expanded: q('#explain').getAttribute('aria-expanded'),
+      heading: q('#panel h2').textContent,
+      paragraphs: all('#panel-text p').map((p) => p.textContent.replace(/\s+/g, ' ')),
+      source: q('#panel-source').hidden ? null : q('#panel-source code').textContent,
+      lines: all('#panel-source code > *').length,
+      marked: all('#panel-source .marked, #panel-source [aria-current]').map((l) => ({text: l.textContent, current: l.getAttribute('aria-current'), cls: l.className})),
+      state: all('#panel-state li').map((l) => l.textContent),
+      keys: all('#panel-keys dt').map((d) => [d.textContent, d.nextElementSibling.textContent]),
+      live: q('#panel-live').textContent,
+    };
+  });
+  const panelShown = async (page, shown, what) => {
+    await page.waitForFunction((s) => !document.getElementById('panel').hidden === s, shown, {timeout: 5000})
+        .catch(() => assert.fail(`${what}: the panel is ${shown ? 'hidden' : 'shown'}`));
+  };
+  const headingIs = async (page, want, what) => {
+    await page.waitForFunction((w) => document.querySelector('#panel h2').textContent === w, want, {timeout: 10000})
+        .catch(async () => assert.fail(`${what}: the heading is "${(await panelOf(page)).heading}", not "${want}"`));
+  };
+  const kochFile = (ext) => fs.readFileSync(path.join(repo, 'src', 'figures', 'curves', `koch.${ext}`), 'utf8');
+
+  test('F1 and the Explain button show the panel beside the canvas: the keys at the menu, the Koch curve\'s explanation and source; the canvas\'s pixels stay the same', async () => {
+    const koch = figures.find((f) => f.routine === 'koch');
+    const {page, context, errors} = await open();
+    const sizeOf = (sel) => page.evaluate((s) => {
+      const b = document.querySelector(s).getBoundingClientRect();
+      return {left: b.left, right: b.right, top: b.top, bottom: b.bottom, width: b.width, height: b.height};
+    }, sel);
+    const alone = await sizeOf('#screen');
+    let p = await panelOf(page);
+    assert.equal(p.shown, false, 'hidden at first');
+    assert.equal(p.expanded, 'false');
+
+    // At the menu: the keys, the page's own among them.
+    await page.keyboard.press('F1');
+    await headingIs(page, 'Keys', 'F1 at the menu');
+    p = await panelOf(page);
+    assert.equal(p.shown, true);
+    assert.equal(p.expanded, 'true');
+    assert.equal(p.source, null, 'no source at the menu');
+    assert.deepEqual(p.state, []);
+    const keys = new Map(p.keys);
+    for (const k of ['F1', 'F5', 'F9']) assert.ok(keys.get(k), `the key ${k} in ${JSON.stringify(p.keys)}`);
+    assert.match(keys.get('F1'), /panel/);
+
+    // The Koch curve, drawn with the panel shown: its heading, its explanation paragraph by
+    // paragraph, its whole source a line an element; the canvas the export's picture, at a
+    // whole multiple in the room beside the panel.
+    const r = await draw(page, koch);
+    assert.equal(r.cmp.differ, 0, `the canvas with the panel: first ${JSON.stringify(r.cmp.first)}`);
+    await headingIs(page, '17 · Koch Curve', 'the Koch curve');
+    p = await panelOf(page);
+    const text = kochFile('md').trim();
+    const firstSentence = text.slice(0, text.indexOf('. ') + 1);
+    assert.ok(p.paragraphs[0].startsWith(firstSentence), `"${p.paragraphs[0]}" begins with "${firstSentence}"`);
+    assert.deepEqual(p.paragraphs, text.split(/\n\s*\n/).map((t) => t.replaceAll('`', '').replace(/\s+/g, ' ')));
+    const source = kochFile('cpp');
+    assert.equal(p.source, source);
+    assert.equal(p.lines, source.split('\n').length - 1);
+    assert.equal(p.marked.length, 1, 'the latest call\'s line marked');
+    assert.ok(p.marked[0].text.includes('f_lineto('), JSON.stringify(p.marked));
+    assert.deepEqual(await page.getAttribute('#panel', 'aria-labelledby'), 'panel-heading');
+    assert.ok(await page.getByRole('heading', {level: 2, name: '17 · Koch Curve'}).isVisible(), 'a heading a screen reader finds');
+    const [canvas, panel, stage] = [await sizeOf('#screen'), await sizeOf('#panel'), await sizeOf('#stage')];
+    const k = Math.floor(Math.min(stage.width / 640, stage.height / 480));
+    assert.ok(k >= 1 && canvas.width === 640 * k && canvas.height === 480 * k, `a whole multiple in ${JSON.stringify(stage)}: ${JSON.stringify(canvas)}`);
+    assert.ok(canvas.width < alone.width, `smaller than alone (${alone.width})`);
+    assert.ok(canvas.right <= panel.left && panel.right <= 1400 && panel.top >= 0, `beside: ${JSON.stringify({canvas, panel})}`);
+    // The text is there to select.
+    const selected = await page.evaluate(() => {
+      const range = document.createRange();
+      range.selectNodeContents(document.querySelector('#panel-text p'));
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+      const t = getSelection().toString();
+      getSelection().removeAllRanges();
+      return t;
+    });
+    assert.equal(selected.replace(/\s+/g, ' '), p.paragraphs[0]);
+
+    // F1 is no key of the gallery's: hidden and shown again, the figure is still there (the
+    // speed shown anew says the program has taken the keys since).
+    await page.keyboard.press('F1');
+    await panelShown(page, false, 'F1 again');
+    assert.deepEqual(await sizeOf('#screen'), alone, 'the canvas alone again');
+    await page.keyboard.press('F1');
+    await page.keyboard.press('F9');
+    await page.waitForFunction(() => document.getElementById('speed').textContent === 'Speed: vintage');
+    assert.equal((await page.evaluate((u) => compareWith(u), picture(koch))).differ, 0, 'the figure after F1, F1');
+    assert.equal((await panelOf(page)).heading, '17 · Koch Curve');
+    assert.deepEqual(await page.evaluate(() => __prevented.filter(([k]) => k === 'F1')), [['F1', true], ['F1', true], ['F1', true]], 'not the browser\'s help');
+
+    // The button hides and shows it, and says so.
+    await page.click('#explain');
+    p = await panelOf(page);
+    assert.deepEqual([p.shown, p.expanded], [false, 'false'], 'the button hides it');
+    await page.click('#explain');
+    p = await panelOf(page);
+    assert.deepEqual([p.shown, p.expanded, p.heading], [true, 'true', '17 · Koch Curve'], 'the button shows it');
+    assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BODY', 'the button gave the focus back');
+    // The menu again: its keys.
+    await page.keyboard.press(' ');
+    await headingIs(page, 'Keys', 'the menu again');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the panel follows the slow Koch curve step by step: the marked line in sight, the state, the live line at most once a second', async () => {
+    const total = stepsOf('koch');
+    const {page, context, errors} = await open(`?seed=${SEED}&speed=slow`);
+    await page.keyboard.press('F1');
+    await headingIs(page, 'Keys', 'F1 at the menu');
+    await page.keyboard.press('F5');
+    await page.keyboard.type('17');
+    await page.keyboard.press('Enter');
+    await statusIs(page, stepLine(0, total, true), 'begun paused');
+    await headingIs(page, '17 · Koch Curve', 'the Koch curve');
+    const source = kochFile('cpp').split('\n');
+    const lineOf = (call) => source.find((l) => l.includes(`${call}(`) && !l.includes('//')).trim();
+    // Where the stepping stands, in the panel: the marked line and the state's first line.
+    const at = async (k, call, what) => {
+      await statusIs(page, stepLine(k, total, true), what);
+      await page.waitForFunction((w) => (document.querySelector('#panel-state li') || {}).textContent === w, `step ${grouped(k)} of ${grouped(total)}`, {timeout: 5000})
+          .catch(async () => assert.fail(`${what}: the state is ${JSON.stringify((await panelOf(page)).state)}`));
+      const p = await panelOf(page);
+      if (!call) {
+        assert.deepEqual(p.marked, [], `${what}: no line marked`);
+        return p;
+      }
+      assert.equal(p.marked.length, 1, `${what}: ${JSON.stringify(p.marked)}`);
+      assert.equal(p.marked[0].text.trim(), lineOf(call), what);
+      assert.equal(p.marked[0].current, 'true', what);
+      assert.match(p.marked[0].cls, /\bmarked\b/, what);
+      // In sight within the source's box; neither the page nor the panel moved.
+      const sight = await page.evaluate(() => {
+        const line = document.querySelector('#panel-source .marked').getBoundingClientRect();
+        const box = document.getElementById('panel-source').getBoundingClientRect();
+        return {inside: line.top >= box.top && line.bottom <= box.bottom, scrolled: document.getElementById('panel-source').scrollTop,
+                page: document.scrollingElement.scrollTop, panel: document.getElementById('panel').scrollTop,
+                boxInView: box.top >= 0 && box.bottom <= innerHeight};
+      });
+      assert.deepEqual([sight.inside, sight.page, sight.panel, sight.boxInView], [true, 0, 0, true], `${what}: ${JSON.stringify(sight)}`);
+      return {...p, scrolled: sight.scrolled};
+    };
+    await at(0, null, 'step 0');
+    await page.keyboard.press('F6');
+    await at(1, 'f_line', 'step 1');
+    await page.keyboard.press('F6');
+    const second = await at(2, 'f_lineto', 'step 2');
+    assert.ok(second.scrolled > 0, 'the source scrolled to the f_lineto line, low in the routine');
+    assert.match(second.state.join('\n'), /f_lineto\(/, 'the latest call in the state');
+    await page.keyboard.press('F4');
+    await at(1, 'f_line', 'one step back');
+
+    // The live line over a quick run of steps: it follows, but changes at most once a second,
+    // and the last line is said in the end.
+    await page.evaluate(() => {
+      window.__live = [];
+      new MutationObserver((records) => records.forEach(() => __live.push({at: performance.now(), text: document.getElementById('panel-live').textContent})))
+          .observe(document.getElementById('panel-live'), {childList: true, characterData: true, subtree: true});
+      window.__liveFrom = performance.now();
+    });
+    // Three runs of ten quick steps, each run's last line awaited in the region.
+    const rounds = 3, presses = 10;
+    let k = 1;
+    for (let r = 0; r < rounds; ++r) {
+      for (let i = 0; i < presses; ++i) {
+        await page.keyboard.press('F6');
+        await statusIs(page, stepLine(++k, total, true), `run ${r + 1}, F6 number ${i + 1}`);
+      }
+      const last = `step ${grouped(k)} of ${grouped(total)}: f_lineto at pixel (`;
+      await page.waitForFunction((w) => document.getElementById('panel-live').textContent.startsWith(w), last, {timeout: 5000})
+          .catch(async () => assert.fail(`run ${r + 1}: the live line is "${(await panelOf(page)).live}", not "${last}…"`));
+    }
+    const live = await page.evaluate(() => ({changes: __live, span: performance.now() - __liveFrom}));
+    const said = live.changes.map((c) => c.text);
+    assert.ok(said.length >= rounds, `the live line followed the steps: ${JSON.stringify(said)}`);
+    // Changes a second apart or more, all within the span watched.
+    assert.ok(said.length <= Math.floor(live.span / 1000) + 1, `${said.length} changes in ${live.span.toFixed(0)} ms: ${JSON.stringify(live.changes)}`);
+    assert.ok(said.length < rounds * presses / 2, `${said.length} changes for ${rounds * presses} steps`);
+    for (const t of said) assert.match(t, new RegExp(`^step [\\d,]+ of ${grouped(total)}: f_line(to)? at pixel \\(\\d+, \\d+\\)$`));
+    // The announced line agrees with the panel's state lines.
+    const p = await panelOf(page);
+    const pixel = p.live.match(/pixel \(\d+, \d+\)/)[0];
+    assert.ok(p.state.some((l) => l.includes(pixel)), `${pixel} in ${JSON.stringify(p.state)}`);
+    assert.deepEqual(await page.getAttribute('#panel-live', 'aria-live'), 'polite');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the panel lies below the canvas on a phone and on an upright screen, and the canvas keeps its sizing', async () => {
+    const cases = [
+      {what: 'a phone', options: {viewport: {width: 390, height: 844}, hasTouch: true, isMobile: true}, below: true},
+      {what: 'an upright screen', options: {viewport: {width: 1200, height: 1600}}, below: true},
+      {what: 'a wide screen', options: {viewport: {width: 2000, height: 1100}}, below: false},
+    ];
+    for (const c of cases) {
+      const {page, context, errors} = await open(`?seed=${SEED}`, c.options);
+      const boxes = () => page.evaluate(() => Object.fromEntries(['screen', 'stage', 'panel'].map((id) => {
+        const b = document.getElementById(id).getBoundingClientRect();
+        return [id, {left: b.left, right: b.right, top: b.top, bottom: b.bottom, width: b.width, height: b.height}];
+      })));
+      const alone = (await boxes()).screen;
+      if (c.options.hasTouch) await page.locator('#explain').tap();
+      else await page.click('#explain');
+      await headingIs(page, 'Keys', c.what);
+      const b = await boxes();
+      const {width, height} = c.options.viewport;
+      const what = `${c.what}: ${JSON.stringify(b)}`;
+      if (c.below) assert.ok(b.panel.top >= b.screen.bottom && b.panel.left >= 0 && b.panel.right <= width, what);
+      else assert.ok(b.panel.left >= b.screen.right && b.panel.top >= 0 && b.panel.right <= width, what);
+      assert.ok(b.panel.bottom <= height && b.panel.height >= 100, `the panel within the page: ${what}`);
+      // The canvas: the largest whole multiple in the room left, or on a phone the largest
+      // 4:3 size.
+      const k = Math.floor(Math.min(b.stage.width / 640, b.stage.height / 480));
+      if (k >= 1) assert.deepEqual([b.screen.width, b.screen.height], [640 * k, 480 * k], what);
+      else assert.ok(Math.abs(b.screen.width * 3 - b.screen.height * 4) < 4 && b.screen.width <= b.stage.width && b.screen.height <= b.stage.height, what);
+      if (c.options.hasTouch) await page.locator('#explain').tap();
+      else await page.click('#explain');
+      await panelShown(page, false, c.what);
+      assert.deepEqual((await boxes()).screen, alone, `${c.what}: the canvas as before`);
+      assert.deepEqual(errors, []);
+      await context.close();
+    }
   });
 });
