@@ -31,14 +31,14 @@ TEST(WebSeed, DecimalNumbersUpTo32BitsOnly) {
 EM_JS(int, figure_texts_are, (const char* json, const char* want), {
   const v = JSON.parse(UTF8ToString(json));
   const texts = [v.heading].concat(v.paragraphs, v.source, [].concat.apply([], v.keys));
-  return texts.join('\u0001') == = UTF8ToString(want) ? 1 : 0;
+  return texts.join('\u0001') == UTF8ToString(want) ? 1 : 0;
 });
 
 // JSON.parse of the live parts, as "marked|state lines joined by U+0001|live", compared with
 // `want`; 1 when the same.
 EM_JS(int, state_texts_are, (const char* json, const char* want), {
   const v = JSON.parse(UTF8ToString(json));
-  return [ v.marked, v.state.join('\u0001'), v.live ].join('|') == = UTF8ToString(want) ? 1 : 0;
+  return [ v.marked, v.state.join('\u0001'), v.live ].join('|') == UTF8ToString(want) ? 1 : 0;
 });
 
 TEST(WebPanelJson, TheBrowsersParserReadsBackEveryText) {

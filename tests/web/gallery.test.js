@@ -648,7 +648,8 @@ describe('the gallery in chromium', () => {
     await headingIs(page, '17 · Koch Curve', 'the Koch curve');
     p = await panelOf(page);
     const text = kochFile('md').trim();
-    const firstSentence = text.slice(0, text.indexOf('. ') + 1);
+    const firstParagraph = text.split(/\n\s*\n/)[0];
+    const firstSentence = firstParagraph.slice(0, firstParagraph.indexOf('. ') + 1 || undefined);
     assert.ok(p.paragraphs[0].startsWith(firstSentence), `"${p.paragraphs[0]}" begins with "${firstSentence}"`);
     assert.deepEqual(p.paragraphs, text.split(/\n\s*\n/).map((t) => t.replaceAll('`', '').replace(/\s+/g, ' ')));
     const source = kochFile('cpp');
