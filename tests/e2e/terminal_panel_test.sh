@@ -60,6 +60,13 @@ marked() {
     -e $'s/^\\(\e\\[[0-9;]*m\\)*//' -e $'s/\e.*//' -e 's/^ *//' -e 's/ *$//' || true
 }
 marked_is() { [[ $(marked) == "$1" ]]; }
+# Conditions for wait_until, read anew at each try: more than `n` lit cells in the first `cols`
+# columns; more lit cells in the first `a` columns than in the first `b`; the status at step 0.
+lit_over() { (($(lit_in "$1") > $2)); }
+lit_more() { (($(lit_in "$1") > $(lit_in "$2"))); }
+at_step0() {
+  [[ -n $(status_row | sed -n "s/^step 0 of \([0-9,]*\)\( $dot paused\)\{0,1\}\$/\1/p") ]]
+}
 dot=$'\u00b7'
 
 tm send-keys -t g "clear; '$prog'; echo STATUS=\$?" Enter
@@ -77,7 +84,7 @@ ok "F1 at the menu lists the keys beside the menu, F1 hides them"
 # The Koch curve, drawn and waiting for its key.
 tm send-keys -t g 17 Enter
 wait_until "the menu to go" shows_not "Fractal :"
-wait_until "the curve" test "$(lit_in 160)" -gt 150
+wait_until "the curve" lit_over 160 150
 tm send-keys -t g F1
 wait_until "the heading" panel_shows "17 $dot Koch Curve"
 [[ $(panel_row 1) == "17 $dot Koch Curve" ]] || fail "the heading is not the panel's first row"
@@ -91,7 +98,7 @@ ok "F1 shows '17 $dot Koch Curve' and '$first_words ...' beside the curve, '$lin
 # start point's f_line.
 tm send-keys -t g S-F2
 # A finished figure is not paused by a jump: the status may or may not say so.
-wait_until "step 0" test "$(status_row | sed -n "s/^step 0 of \([0-9,]*\)\( $dot paused\)\{0,1\}\$/\1/p")" != ""
+wait_until "step 0" at_step0
 total=$(status_row | sed -n "s/^step 0 of \([0-9,]*\).*/\1/p")
 wait_until "no marked line" marked_is ""
 panel_shows "step 0 of $total" || fail "the panel does not say step 0 of $total"
@@ -108,18 +115,18 @@ tm send-keys -t g S-F8
 wait_until "the end" panel_shows "step $total of $total"
 tm send-keys -t g F1
 wait_until "the panel to go" shows_not "Koch Curve"
-wait_until "the curve wide again" test "$(lit_in 160)" -gt "$(lit_in 119)"
+wait_until "the curve wide again" lit_more 160 119
 ok "F1 hides the panel, the curve takes the whole width"
 
 # 80 x 24: the panel in the picture's place, and the picture back.
 tm resize-window -t g -x 80 -y 24
-wait_until "the smaller curve" test "$(lit_in 80)" -gt 150
+wait_until "the smaller curve" lit_over 80 150
 tm send-keys -t g F1
 wait_until "the panel in the picture's place" shows "17 $dot Koch Curve"
 [[ $(row 3) == "$first_words"* ]] || fail "the third row is not '$first_words ...'"
 (($(lit_in 80) == 0)) || fail "the picture shows with the panel in its place"
 tm send-keys -t g F1
-wait_until "the picture back" test "$(lit_in 80)" -gt 150
+wait_until "the picture back" lit_over 80 150
 shows_not "Koch Curve" || fail "the panel stays"
 ok "on 80 x 24 F1 shows the panel in the picture's place, F1 gives the picture back"
 
