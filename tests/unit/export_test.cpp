@@ -3,9 +3,14 @@
 // the same figures drawn the gallery's way on a session of their own.
 #include <expat.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -888,6 +893,44 @@ TEST(ExportCli, BadStepsAndStagesAreUsageErrorsThatSayWhy) {
     EXPECT_NE(cli.err.find("usage: vortaniq-export"), std::string::npos);
     EXPECT_TRUE(cli.dir.entries().empty()) << "no file";
   }
+}
+
+// What is named in a message never carries a control character to the terminal, and an
+// output that is neither a file, a device nor a FIFO is a failure.
+TEST(ExportCli, QuotesControlCharactersAndRefusesASocket) {
+  Cli cli;
+  const std::string esc = "\x1b[2J";
+  const std::string sock = cli.dir / "sock.png";
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(sock.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, sock.c_str(), sock.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  std::ofstream(cli.dir / ("plain" + esc)) << "in the way";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {{"koch", "missing" + esc + "/a.png"},
+       1,
+       "cannot write '" + cli.dir / "missing" + "'$'\\033''[2J/a.png': "},
+      {{"koch", "a" + esc + ".txt"}, 2, "must end in .png, .svg or .gif: 'a'$'\\033''[2J.txt'"},
+      {{esc, "a.png"}, 2, "unknown figure ''$'\\033''[2J'; these are"},
+      {{"--all", cli.dir / ("plain" + esc)},
+       1,
+       "cannot create the directory '" + cli.dir / "plain" +
+           "'$'\\033''[2J': a file of that name is in the way"},
+      {{"koch", "sock.png"}, 1, "cannot write " + sock + ": it is a socket"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    EXPECT_EQ(cli.run(c.args), c.status);
+    EXPECT_NE(cli.err.find(c.says), std::string::npos) << cli.err;
+    EXPECT_EQ(cli.err.find('\x1b'), std::string::npos) << cli.err;
+  }
+  close(fd);
 }
 
 }  // namespace

@@ -1,21 +1,29 @@
 // The file writer on a real file system: what it replaces and what it leaves alone (modes,
-// symbolic links, files we may not write), for both ways of staging the bytes, and that the
-// unnamed way never writes a byte into a file that has a name.
+// owners, symbolic links, devices, FIFOs and sockets, files we may not write), for both ways
+// of staging the bytes; that the unnamed way never writes a byte into a file that has a name;
+// the temporaries of runs that are gone; and how a path is quoted in a message.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "image/file.h"
@@ -197,6 +205,132 @@ TEST_P(FileStaging, AFileWeMayNotWriteStaysAsItWas) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"ro.png"});
 }
 
+TEST_P(FileStaging, AReplacedFileKeepsItsOwnerGroupAndSetIdBits) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner takes root";
+  TempDir dir;
+  const std::string path = dir / "out.png";
+  spit(path, "old");
+  ASSERT_EQ(chown(path.c_str(), 65534, 65533), 0);
+  ASSERT_EQ(chmod(path.c_str(), 06751), 0);
+  std::string error;
+  ASSERT_TRUE(write(path, "new", &error)) << error;
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65533u);
+  EXPECT_EQ(st.st_mode & 07777, 06751u);
+  EXPECT_EQ(slurp(path), "new");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
+}
+
+TEST_P(FileStaging, AHardLinkedFileIsReplacedUnderTheNameGivenOnly) {
+  TempDir dir;
+  spit(dir / "out.png", "old");
+  fs::create_hard_link(dir.path / "out.png", dir.path / "other.png");
+  ASSERT_TRUE(write(dir / "out.png", "new"));
+  EXPECT_EQ(slurp(dir / "out.png"), "new");
+  EXPECT_EQ(slurp(dir / "other.png"), "old");  // never a half-written picture under it
+  EXPECT_EQ(fs::hard_link_count(dir.path / "other.png"), 1u);
+}
+
+// A device node of our own, as /dev has it (major, minor); false where we may not make one.
+bool make_device(const std::string& path, mode_t type, unsigned major, unsigned minor) {
+  return mknod(path.c_str(), type | 0666, makedev(major, minor)) == 0;
+}
+
+TEST_P(FileStaging, ACharacterDeviceIsWrittenIntoAndStays) {
+  TempDir dir;
+  const std::string null = dir / "null", full = dir / "full";
+  if (!make_device(null, S_IFCHR, 1, 3) || !make_device(full, S_IFCHR, 1, 7))
+    GTEST_SKIP() << "no device nodes here: " << std::strerror(errno);
+  fs::create_symlink("null", dir.path / "out.png");
+  std::string error;
+  EXPECT_TRUE(write(dir / "out.png", "bytes", &error)) << error;
+  EXPECT_TRUE(write(null, "bytes", &error)) << error;
+  EXPECT_FALSE(write(full, "bytes", &error));
+  EXPECT_EQ(error, "cannot write " + full + ": " + std::strerror(ENOSPC));
+  for (const std::string& node : {null, full}) {
+    struct stat st {};
+    ASSERT_EQ(lstat(node.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << node << " was replaced";
+  }
+  EXPECT_TRUE(fs::is_symlink(dir.path / "out.png"));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"full", "null", "out.png"}));
+}
+
+// A FIFO at dir/out.png, also named dir/keep so that release() can let go a reader that waits
+// on it should the FIFO have been replaced by a file.
+struct Fifo {
+  std::string path, keep;
+  explicit Fifo(const TempDir& dir) : path(dir / "out.png"), keep(dir / "keep") {
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(link(path.c_str(), keep.c_str()), 0);
+  }
+  void release() const { close(open(keep.c_str(), O_RDWR | O_CLOEXEC)); }
+};
+
+TEST_P(FileStaging, AFifoGetsTheBytesAndStays) {
+  TempDir dir;
+  const Fifo fifo(dir);
+  const std::string bytes(200000, 'v');  // more than a pipe holds
+  std::string got;
+  std::thread reader([&] { got = slurp(fifo.path); });
+  std::string error;
+  EXPECT_TRUE(write(fifo.path, bytes, &error)) << error;
+  fifo.release();
+  reader.join();
+  EXPECT_EQ(got.size(), bytes.size());
+  EXPECT_TRUE(fs::is_fifo(fifo.path));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"keep", "out.png"}));
+}
+
+TEST_P(FileStaging, AFifoWhoseReaderGoesAwayIsABrokenPipe) {
+  TempDir dir;
+  const Fifo fifo(dir);
+  // The reader leaves at once: the write fails, on the first byte or once the pipe is full.
+  std::thread reader([&] { close(open(fifo.path.c_str(), O_RDONLY | O_CLOEXEC)); });
+  std::string error;
+  EXPECT_FALSE(write(fifo.path, std::string(200000, 'v'), &error));
+  fifo.release();
+  reader.join();
+  EXPECT_EQ(error, "cannot write " + fifo.path + ": " + std::strerror(EPIPE));
+  EXPECT_TRUE(fs::is_fifo(fifo.path));
+}
+
+// A socket bound at path, or -1.
+int bound_socket(const std::string& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return -1;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST_P(FileStaging, ASocketOrABlockDeviceIsRefusedAndStays) {
+  TempDir dir;
+  const std::string sock = dir / "sock.png", block = dir / "block.png";
+  const int fd = bound_socket(sock);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  std::vector<std::pair<std::string, std::string>> cases = {{sock, "it is a socket"}};
+  if (make_device(block, S_IFBLK, 7, 200)) cases.emplace_back(block, "it is a block device");
+  for (const auto& [path, why] : cases) {
+    std::string error;
+    EXPECT_FALSE(write(path, "bytes", &error)) << path;
+    EXPECT_EQ(error, "cannot write " + path + ": " + why);
+  }
+  close(fd);
+  EXPECT_TRUE(fs::is_socket(sock));
+  if (cases.size() > 1) {
+    EXPECT_TRUE(fs::is_block_file(block));
+  }
+  EXPECT_EQ(dir.entries().size(), cases.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, FileStaging,
                          ::testing::Values(Staging::unnamed_when_possible,
                                            Staging::named_temporary),
@@ -290,6 +424,62 @@ TEST(FileWriter, RefusesAnEmptyPath) {
   std::string error;
   EXPECT_FALSE(image::write_file("", "bytes", &error));
   EXPECT_FALSE(error.empty());
+}
+
+// A temporary of ours left by a run that is gone, one by a process that lives (this one), a
+// fresh one, and names that are not ours; only the first is removed by the next write there.
+TEST(FileWriter, RemovesOldTemporariesOfRunsThatAreGone) {
+  TempDir dir;
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string pid = std::to_string(gone);
+  const std::string dead = ".vortaniq-" + pid + "-3.tmp";
+  const std::string alive = ".vortaniq-" + std::to_string(getpid()) + "-99.tmp";
+  const std::string fresh = ".vortaniq-" + pid + "-4.tmp";
+  const std::vector<std::string> not_ours = {
+      ".vortaniq-" + pid + "-x.tmp", ".vortaniq-" + pid + ".tmp", "vortaniq-" + pid + "-3.tmp"};
+  std::vector<std::string> left = {alive, fresh, "out.png"};
+  left.insert(left.end(), not_ours.begin(), not_ours.end());
+  std::sort(left.begin(), left.end());
+  for (const std::string& name : left) spit(dir / name, "old");
+  const std::time_t minutes_ago = std::time(nullptr) - 120;
+  const timespec old[2] = {{minutes_ago, 0}, {minutes_ago, 0}};
+  const auto age = [&](const std::string& name) {
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), old, 0), 0) << name;
+  };
+  age(alive);
+  for (const std::string& name : not_ours) age(name);
+  for (Staging staging : {Staging::unnamed_when_possible, Staging::named_temporary}) {
+    spit(dir / dead, "complete, never renamed");
+    age(dead);
+    std::string error;
+    ASSERT_TRUE(image::write_file(dir / "out.png", "new", &error, staging)) << error;
+    EXPECT_EQ(dir.entries(), left) << name_of(staging);
+  }
+}
+
+// Paths as messages show them: printable ones as they are, others quoted as ls quotes them.
+TEST(FileWriter, QuotesControlCharactersInPathsAsTheShellReadsThem) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"out/koch.png", "out/koch.png"},
+      {"it's \xc3\xbc.png", "it's \xc3\xbc.png"},
+      {"a\x1b[31mb.png", "'a'$'\\033''[31mb.png'"},
+      {"two\nlines", "'two'$'\\n''lines'"},
+      {"tab\t", "'tab'$'\\t'"},
+      {"it's\r.png", "'it'\\''s'$'\\r''.png'"},
+      {"\x7f\x01", "''$'\\177\\001'"},
+      {"c1 \xc2\x9b"
+       "2J",
+       "'c1 '$'\\302\\233''2J'"},
+      {"bad \xff.png", "'bad '$'\\377''.png'"},
+  };
+  for (const auto& [path, shown] : cases) EXPECT_EQ(image::quote_path(path), shown) << shown;
+  std::string error;
+  EXPECT_FALSE(image::write_file("missing\x1b]0;x\x07/out.png", "bytes", &error));
+  EXPECT_EQ(error, "cannot write 'missing'$'\\033'']0;x'$'\\a''/out.png': " +
+                       std::string(std::strerror(ENOENT)));
 }
 
 }  // namespace

@@ -290,10 +290,17 @@ unsigned clock_seed() { return static_cast<unsigned>(std::time(nullptr)) & 0xFFF
 
 std::string name_of(const figures::Figure& f) { return std::to_string(f.number) + " " + f.routine; }
 
+// An argument named in a message: in double quotes, or as quote_path quotes it when it holds
+// control characters, which never reach the terminal as they are.
+std::string quoted(const std::string& arg) {
+  const std::string shown = image::quote_path(arg);
+  return shown == arg ? "\"" + arg + "\"" : shown;
+}
+
 // The message for a FIGURE that names none, with the list of those that do; the usage status.
 int unknown_figure(const std::string& figure, bool or_widgets, std::ostream& err) {
-  err << "vortaniq-export: unknown figure \"" << figure
-      << "\"; these are the figures, by number or by name"
+  err << "vortaniq-export: unknown figure " << quoted(figure)
+      << "; these are the figures, by number or by name"
       << (or_widgets ? " (and \"widgets\", the widget sheet)" : "") << ":\n";
   list(err);
   return kUsageError;
@@ -353,7 +360,8 @@ void export_animation(const figures::Figure& f, const std::string& path, const O
   } catch (const pc::FloatingPointFault& e) {
     throw Failure{"figure " + name_of(f) + ": " + e.what()};
   }
-  if (gif.bytes.empty()) throw Failure{"cannot encode " + path + ": " + gif.error};
+  if (gif.bytes.empty())
+    throw Failure{"cannot encode " + image::quote_path(path) + ": " + gif.error};
   std::string error;
   if (!image::write_file(path, {reinterpret_cast<const char*>(gif.bytes.data()), gif.bytes.size()},
                          &error))
@@ -446,7 +454,7 @@ std::string in_the_way(const std::string& dir, const std::error_code& ec) {
   if (S_ISLNK(st.st_mode) && stat(dir.c_str(), &st) != 0) {
     std::error_code ignored;
     const std::filesystem::path to = std::filesystem::read_symlink(dir, ignored);
-    return "it is a symbolic link to " + to.string() + ", which does not exist";
+    return "it is a symbolic link to " + image::quote_path(to.string()) + ", which does not exist";
   }
   if (!S_ISDIR(st.st_mode)) return "a file of that name is in the way";
   return ec.message();
@@ -457,7 +465,9 @@ int export_all(const Options& o, unsigned seed, std::ostream& err) {
   const Format format = o.format.value_or(Format::png);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) throw Failure{"cannot create the directory " + dir + ": " + in_the_way(dir, ec)};
+  if (ec)
+    throw Failure{"cannot create the directory " + image::quote_path(dir) + ": " +
+                  in_the_way(dir, ec)};
   const std::string prefix = dir.back() == '/' ? dir : dir + "/";
   int status = kOk;
   // A figure that fails does not stop the others.
@@ -522,7 +532,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   const std::string& output = o.args[1];
   const auto format = format_of(output);
   if (!format)
-    throw UsageError{"the OUTPUT file must end in .png, .svg or .gif: \"" + output + "\""};
+    throw UsageError{"the OUTPUT file must end in .png, .svg or .gif: " + quoted(output)};
   if (o.format && o.format != format)
     throw UsageError{"--format goes with --all; the format of a single file is its extension"};
   if (o.scale && format == Format::svg) throw UsageError{"--scale is for PNG and GIF files only"};
