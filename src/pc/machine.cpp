@@ -136,7 +136,13 @@ bool Machine::wait(int timeout_ms) {
   check_exit();
   Input* in = input();
   if (!in) return false;
+  const std::uint64_t start = timeout_ms > 0 ? in->now_ms() : 0;
   sync();
+  if (timeout_ms > 0) {
+    const std::uint64_t spent = in->now_ms() - start;
+    timeout_ms =
+        spent >= static_cast<std::uint64_t>(timeout_ms) ? 0 : timeout_ms - static_cast<int>(spent);
+  }
   in->wait(kb, timeout_ms);
   take_speed_steps();
   check_exit();

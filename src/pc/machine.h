@@ -122,9 +122,10 @@ class Machine {
   // goes through here first: the program waits for the user, and the drawing under way, if
   // any, has ended.
   void sync();
-  // Waits on the input for up to timeout_ms (negative: no limit) after presenting; an exit
-  // event in the keyboard queue ends the program here (throws pc::ProgramExit). The speed and
-  // step keys that came are taken. Returns false when there is no input at all.
+  // Presents, then waits on the input until timeout_ms (negative: no limit) have passed since
+  // the call, the present's time included: a slow present does not make the wait longer. An
+  // exit event in the keyboard queue ends the program here (throws pc::ProgramExit). The
+  // speed and step keys that came are taken. Returns false when there is no input at all.
   bool wait(int timeout_ms);
   // Ends the program when the keyboard queue carries an exit event.
   void check_exit() const;

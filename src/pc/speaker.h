@@ -1,5 +1,6 @@
 // The PC speaker of the PC stand-in.
 #pragma once
 
-void sound(int hz);  // starts a tone
-void nosound();      // silence
+// Starts a tone, once the screen as drawn is presented (a change since the last present).
+void sound(int hz);
+void nosound();  // silence

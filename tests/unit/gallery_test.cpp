@@ -21,8 +21,8 @@ namespace {
 
 using Rows = std::array<std::string, 30>;
 
-// A session that keeps, for every pass, the screen while the beep sounds and the console text
-// as last seen while a line was being typed in that pass (none when no line was read).
+// A session that keeps, for every pass, the screen shown when the beep starts and the console
+// text as last seen while a line was being typed in that pass (none when no line was read).
 struct GalleryRun : test::Session {
   std::vector<std::vector<std::uint8_t>> at_beep;
   std::vector<std::optional<Rows>> typed;
@@ -30,19 +30,25 @@ struct GalleryRun : test::Session {
   int status = -1;
   std::vector<drawing::Call> calls;  // the world-level calls of the whole run, when recorded
 
-  explicit GalleryRun(std::string_view keys, bool record = false) : Session(keys) {
+  explicit GalleryRun(std::string_view keys, bool record = false, int present_ms = 0)
+      : Session(keys) {
+    display.present_ms = present_ms;
     std::optional<Rows> last;
+    std::vector<std::uint8_t> shown;
     display.on_present = [&](const pc::Frame& sc) {
-      if (!display.tones().empty() && display.tones().back().second == 1000) {
-        at_beep.emplace_back(sc.pixels.begin(), sc.pixels.end());
-        typed.push_back(last);
-        last.reset();
-      } else if (sc.cursor.visible) {
+      shown.assign(sc.pixels.begin(), sc.pixels.end());
+      if (sc.cursor.visible) {
         Rows rows;
         for (int r = 0; r < 30; ++r) rows[r] = test::text_row(sc, r);
         last = rows;
         if (!first_menu) first_menu = rows;
       }
+    };
+    display.on_tone = [&](int hz) {
+      if (hz != 1000) return;
+      at_beep.push_back(shown);
+      typed.push_back(last);
+      last.reset();
     };
     std::optional<drawing::CallLog> log;
     if (record) log.emplace();
@@ -92,15 +98,34 @@ TEST(Session, EntryZeroBeepsWaitsAndEnds) {
   EXPECT_FALSE(r.display.started()) << "graphics closed";
 }
 
+// A present that takes long (software rendering on a busy machine) comes before the beep, which
+// lasts its 100 ms all the same, and the figure is on the screen when it starts.
+TEST(Session, TheBeepLastsItsTimeHoweverLongPresentingTakes) {
+  for (int present_ms : {0, 30, 330}) {
+    GalleryRun r("17\n0\nk", false, present_ms);
+    SCOPED_TRACE(present_ms);
+    EXPECT_EQ(r.status, 0);
+    const auto& tones = r.display.tones();
+    ASSERT_EQ(tones.size(), 5u);  // two beeps, and the silence of closing
+    for (std::size_t i = 0; i + 1 < 4; i += 2) {
+      EXPECT_EQ(tones[i].second, 1000);
+      EXPECT_EQ(tones[i + 1].second, 0);
+      EXPECT_EQ(tones[i + 1].first - tones[i].first, 100u) << "beep " << i / 2;
+    }
+    ASSERT_EQ(r.at_beep.size(), 2u);
+    EXPECT_TRUE(r.at_beep[0] == drawn_alone(17)) << "the Koch curve shows when its beep starts";
+  }
+}
+
 // The page's ?seed=N: randomize() takes the fixed seed instead of the clock's.
 TEST(Session, FixedSeedTakesThePlaceOfTheClock) {
   for (int number : {2, 11, 33}) {
     for (std::uint32_t seed : {7u, 4294967295u}) {
       display::Headless d(std::to_string(number) + "\n0\n ");
-      std::vector<std::uint8_t> at_beep;
-      d.on_present = [&](const pc::Frame& f) {
-        if (at_beep.empty() && !d.tones().empty() && d.tones().back().second == 1000)
-          at_beep.assign(f.pixels.begin(), f.pixels.end());
+      std::vector<std::uint8_t> shown, at_beep;
+      d.on_present = [&](const pc::Frame& f) { shown.assign(f.pixels.begin(), f.pixels.end()); };
+      d.on_tone = [&](int hz) {
+        if (at_beep.empty() && hz == 1000) at_beep = shown;
       };
       std::ostringstream out;
       {

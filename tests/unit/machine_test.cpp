@@ -9,6 +9,7 @@
 #include "drawing/call_log.h"
 #include "drawing/world.h"
 #include "gallery/gallery.h"
+#include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/random.h"
 #include "session.h"
@@ -23,6 +24,21 @@ std::string grid_row(const pc::Frame& f, int row) {
     text += c.valid ? static_cast<char>(c.ch) : '#';
   }
   return text.substr(0, text.find_last_not_of('#') + 1);
+}
+
+// A delay ends at its own end time: presenting the changed screen on the way is part of it,
+// and one that takes longer than the delay leaves nothing more to wait.
+TEST(Delay, EndsAtItsEndTimeWhateverPresentingTook) {
+  for (int present_ms : {0, 30, 330}) {
+    test::Session s;
+    s.display.present_ms = present_ms;
+    s.open();
+    putpixel(5, 7, 15);
+    const std::uint64_t start = s.display.now_ms();
+    delay(100);
+    EXPECT_EQ(s.display.now_ms() - start, present_ms > 100 ? 330u : 100u) << present_ms;
+    EXPECT_EQ(s.display.presents(), 1);
+  }
 }
 
 TEST(Frame, GridHoldsWhatTheConsoleWroteWhileItsPixelsLast) {

@@ -50,6 +50,7 @@ void Headless::stop() { started_ = false; }
 
 void Headless::present(const pc::Frame& frame) {
   ++presents_;
+  clock_ms_ += static_cast<std::uint64_t>(present_ms > 0 ? present_ms : 0);
   if (on_present) on_present(frame);
 }
 

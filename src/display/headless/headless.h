@@ -43,6 +43,8 @@ class Headless : public pc::Display {
   std::function<void(const pc::Frame&)> on_present;
   // Called with every tone that starts or stops (0), for tests that look at the beeps.
   std::function<void(int hz)> on_tone;
+  // Virtual milliseconds that every present takes, as a slow renderer's would.
+  int present_ms = 0;
 
   // What happened, for tests.
   bool started() const { return started_; }
