@@ -35,11 +35,10 @@
 //       Sends the window WM_DELETE_WINDOW, as a desktop's close button does.
 //   screen_check tone FILE RATE HZ MS COUNT
 //       FILE: signed 16-bit mono samples at RATE. Exits 0 when it holds exactly COUNT tones
-//       (runs of sound between silences), each of HZ within 2%, from MS - 20 to MS + 200 ms
-//       long, and faded in and out; prints each tone found. The tone ends when the gallery
-//       wakes from its delay, and a busy machine wakes it late: an audio buffer and a fade
-//       later at best, but 30 to 110 ms later with the end-to-end tests run eight at a time
-//       on two cores. A beep of a second is still far too long.
+//       (runs of sound between silences), each of HZ within 2%, from MS - 20 to MS + 50 ms
+//       long, and faded in and out; prints each tone found. The tone starts and ends within
+//       an audio buffer (about 11 ms) of being asked for, its fades add 4 ms, and the
+//       gallery's delay ends at its own end time (the figure is shown before the tone).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -545,7 +544,7 @@ int tone(int argc, char** argv) {
     std::printf("tone at %.1f ms: %.1f Hz, %.1f ms, %s\n", i * 1000.0 / rate, hz, ms,
                 faded ? "faded in and out" : "NOT FADED");
     ok = ok && faded && std::fabs(hz - want_hz) <= want_hz * 0.02 && ms >= want_ms - 20 &&
-         ms <= want_ms + 200;
+         ms <= want_ms + 50;
     ++count;
     i = end;
   }

@@ -140,6 +140,16 @@ shots=("$home"/Bilder/vortaniq/vortaniq-*.png)
 [[ -z $(ls "$tmp/session") ]] || fail "the screenshot went into the current directory too"
 ok "F12 saved a PNG in the pictures folder's vortaniq folder and said where"
 
+# A key that ends the gallery while its last beep sounds: the tone still fades out before the
+# audio device closes.
+launch quick-end SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/quick-end.raw"
+xdt type 0
+xdt key Return Right
+ends 0
+"$check" tone "$tmp/quick-end.raw" 48000 1000 100 1 >"$tmp/tones.txt" ||
+  fail "quick-end: $(cat "$tmp/tones.txt")"
+ok "0 Enter and a key at once: the last beep lasts 100 ms and fades out before the gallery ends"
+
 # Closing the window at the menu. The audio device does not exist: no sound, no message.
 launch close-menu SDL_AUDIODRIVER=alsa AUDIODEV=hw:99
 "$check" close "$wid" || fail "close-menu: could not send WM_DELETE_WINDOW"

@@ -111,6 +111,9 @@ class Window final : public pc::Display {
   bool open_video();
   // On audio_thread_: opens the device and hands it to tone(), or gives up quietly.
   void open_audio();
+  // Waits, a few milliseconds at most, until the tone has faded out: a device closed mid-tone
+  // clicks.
+  void let_tone_fade();
   bool make_texture();
   // Handles one event; true when it queued a key or, when the window is closed, an exit
   // event.
@@ -289,6 +292,21 @@ void Window::audio_callback(void* self, Uint8* stream, int len) {
                                          len / static_cast<int>(sizeof(std::int16_t)));
 }
 
+void Window::let_tone_fade() {
+  // The callback fills a buffer of about 11 ms at a time, the fade included, and the device
+  // plays a buffer once filled; one that plays nothing gives up after a few buffers.
+  SDL_LockAudioDevice(audio_);
+  tone_.set(0);
+  SDL_UnlockAudioDevice(audio_);
+  for (int ms = 0; ms < 60; ++ms) {
+    SDL_LockAudioDevice(audio_);
+    const bool silent = tone_.silent();
+    SDL_UnlockAudioDevice(audio_);
+    if (silent) return;
+    SDL_Delay(1);
+  }
+}
+
 void Window::give_back() {
   if (!open_) return;
   const std::lock_guard lock(open_->audio_mutex_);
@@ -300,7 +318,10 @@ void Window::stop() {
   if (!window_) return;
   if (audio_thread_) SDL_WaitThread(audio_thread_, nullptr);
   audio_thread_ = nullptr;
-  if (audio_) SDL_CloseAudioDevice(audio_);
+  if (audio_) {
+    let_tone_fade();
+    SDL_CloseAudioDevice(audio_);
+  }
   audio_ = 0;
   SDL_StopTextInput();
   panel_view_.reset();
