@@ -186,6 +186,37 @@ ends 69
 [[ ! -s $tmp/x-server-lost.out ]] || fail "x-server-lost: wrote to standard output"
 ok "losing the X server ends the gallery with status 69 and says so"
 
+# The X server goes away while the window is being made: ended 0 to 285 ms after the launch,
+# twenty times, by TERM and by KILL in turn. Each run ends with 69 and our message, or, when
+# the server was gone before the gallery reached it, as a start-up without a display does
+# (status 1, the graphics library's message); never by a signal, nor with Xlib's own text.
+no_display_said="Graphics error: Graphics hardware not detected"$'\n'"Press any key to halt:"
+for i in $(seq 0 19); do
+  start_x 800x600 || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+  run=early-$i
+  (exec env "${gallery_env[@]}" "$prog" </dev/null >"$tmp/$run.out" 2>"$tmp/$run.err") &
+  gallery=$!
+  pids+=("$gallery")
+  sleep "$(printf '0.%03d' $((i * 15)))"
+  kill "-$( ((i % 2)) && echo KILL || echo TERM)" "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  status=0
+  timeout 20 tail --pid="$gallery" -f /dev/null || fail "$run: the gallery did not end"
+  wait "$gallery" || status=$?
+  said=$(cat "$tmp/$run.err")
+  if [[ $status == 69 ]]; then
+    [[ $said == "vortaniq: lost the connection to the X server $DISPLAY" && ! -s $tmp/$run.out ]] ||
+      fail "$run: status 69, but said '$said'"
+  elif [[ $status == 1 ]]; then
+    [[ $(cat "$tmp/$run.out") == "$no_display_said" && -z $said ]] ||
+      fail "$run: status 1, and said '$said' '$(cat "$tmp/$run.out")'"
+  else
+    fail "$run: exit status $status, expected 69 (or 1 before any connection)"
+  fi
+  rm -f "$tmp/$run.out" "$tmp/$run.err"
+done
+ok "the X server ended 0 to 285 ms after the launch: status 69 and our message every time"
+
 # No display: the start-up fails as the graphics library's does, and the key that it waits
 # for does not come (standard input is empty).
 no_server=200

@@ -179,7 +179,19 @@ bool Window::start() {
   // Without any of these SDL could only fall back to a driver that shows nothing on a desktop.
   if (!env_set("SDL_VIDEODRIVER") && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY"))
     return false;
-  if (!open_video()) {
+  bool opened = false;
+  {
+#ifdef VORTANIQ_WINDOW_X11
+    // From before SDL connects: the server may go away at any moment of the start-up.
+    if (env_set("DISPLAY")) window::watch_x_server(&Window::give_back);
+    const window::CrashWatch crashes;
+#endif
+    opened = open_video();
+  }
+  if (!opened) {
+#ifdef VORTANIQ_WINDOW_X11
+    window::unwatch_x_connection();
+#endif
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);

@@ -1,7 +1,13 @@
-// Losing the X server while the window is open. Xlib's own answer is a line of its own and
-// exit(1) from inside whichever call found the connection gone, a status that says the
+// Losing the X server while the window is made or open. Xlib's own answer is a line of its
+// own and exit(1) from inside whichever call found the connection gone, a status that says the
 // graphics never started. This puts ours in its place: what can still be given back is (the
 // audio device), a message names what happened, and the program ends with its own status.
+//
+// The watch starts before SDL opens the display, so that a loss at any moment after the
+// connection is made is ours to report. While the window is being made a graphics driver may
+// crash rather than report the loss (a GL driver reading replies that never came): a crash
+// then, with the connection to the server gone, is the lost server too. A crash while the
+// connection is there stays a crash, reported as it would be without the watch.
 #pragma once
 #include <SDL.h>
 
@@ -10,11 +16,27 @@ namespace display::window {
 // The exit status after the window's X server went away.
 inline constexpr int kDisplayLostStatus = 69;
 
-// Watches the X connection of the window (on other video drivers it does nothing): when the
-// connection is lost, calls give_back, writes "vortaniq: lost the connection to the X server
-// NAME" to standard error and ends the program with kDisplayLostStatus.
+// Watches the connection to the X server that SDL is about to open (named by DISPLAY): when it
+// is lost, calls give_back, writes "vortaniq: lost the connection to the X server NAME" to
+// standard error and ends the program with kDisplayLostStatus. Harmless when SDL ends up on
+// another video driver.
+void watch_x_server(void (*give_back)());
+// Once the window is made: keeps the watch on its connection (on other video drivers it does
+// nothing).
 void watch_x_connection(SDL_Window* window, void (*give_back)());
-// Puts back Xlib's handler of a lost connection, once the window is closed.
+// Puts back Xlib's handler of a lost connection, once the window is closed or not made.
 void unwatch_x_connection();
+
+// While one exists (around making the window and its renderer): SIGSEGV, SIGBUS, SIGILL or
+// SIGABRT with the connection to the X server gone ends the program as a lost server does
+// (without give_back, which is not safe in a crash); with the connection there, the crash
+// goes on as it would have.
+class CrashWatch {
+ public:
+  CrashWatch();
+  ~CrashWatch();
+  CrashWatch(const CrashWatch&) = delete;
+  CrashWatch& operator=(const CrashWatch&) = delete;
+};
 
 }  // namespace display::window

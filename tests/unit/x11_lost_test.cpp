@@ -1,0 +1,86 @@
+// A crash while the window is being made: with the connection to the X server gone it is the
+// lost server (status 69 and the message), with the connection there a crash as before. A
+// server of our own stands in: a socket under a folder named .X11-unix.
+#ifdef VORTANIQ_WINDOW_X11
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "display/window/x11_lost.h"
+#include "temp_dir.h"
+
+namespace {
+
+// A stream socket at path: listening when `listening` is set, else connected to path. -1 on
+// failure.
+int unix_socket(const std::string& path, bool listening) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return -1;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const auto* a = reinterpret_cast<const sockaddr*>(&addr);
+  const bool ok = listening ? bind(fd, a, sizeof addr) == 0 && listen(fd, 1) == 0
+                            : connect(fd, a, sizeof addr) == 0;
+  if (fd >= 0 && !ok) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST(CrashWatch, ACrashIsTheLostServerOnlyWhenTheConnectionIsGone) {
+  for (bool gone : {true, false}) {
+    SCOPED_TRACE(gone ? "server gone" : "server there");
+    testfs::TempDir dir;
+    std::filesystem::create_directory(dir.path / ".X11-unix");
+    const std::string server = dir / ".X11-unix/X5", said = dir / "stderr";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Only plain calls from here on: the child ends by _exit or by the crash.
+      signal(SIGSEGV, SIG_DFL);
+      const int listener = unix_socket(server, true);
+      const int client = unix_socket(server, false);
+      const int accepted = listener >= 0 ? accept(listener, nullptr, nullptr) : -1;
+      if (client < 0 || accepted < 0) _exit(3);
+      if (gone) {
+        close(accepted);
+        close(listener);
+      }
+      const int err = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (err < 0 || dup2(err, STDERR_FILENO) < 0) _exit(4);
+      setenv("DISPLAY", ":5", 1);
+      display::window::watch_x_server(nullptr);
+      {
+        const display::window::CrashWatch watch;
+        raise(SIGSEGV);  // the handler decides; a crash that goes on comes again
+        raise(SIGSEGV);
+      }
+      _exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (gone) {
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), display::window::kDisplayLostStatus);
+      EXPECT_EQ(testfs::slurp(said), "vortaniq: lost the connection to the X server :5\n");
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+      EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+      EXPECT_EQ(testfs::slurp(said), "");
+    }
+  }
+}
+
+}  // namespace
+#endif
