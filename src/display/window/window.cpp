@@ -48,6 +48,7 @@
 #endif
 #include "display/window/pictures.h"
 #include "explain/panel.h"
+#include "image/file.h"
 #include "image/png.h"
 #include "pc/true_color.h"
 
@@ -594,7 +595,8 @@ void Window::screenshot() {
   if (image::write_png(shown_, name, options, &error)) {
     std::error_code ec;
     const std::filesystem::path where = std::filesystem::absolute(name, ec);
-    std::cerr << "vortaniq: screenshot saved to " << (ec ? name : where.string()) << '\n';
+    std::cerr << "vortaniq: screenshot saved to " << image::quote_path(ec ? name : where.string())
+              << '\n';
     notice("saved " + window::shown_path(name, places.home), until);
   } else {
     std::cerr << "vortaniq: screenshot not saved: " << error << '\n';
