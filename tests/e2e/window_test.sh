@@ -117,6 +117,21 @@ sleep 0.3
   fail "the title does not tell where the screenshot went: $(xdt getwindowname "$wid")"
 shows 21
 ok "F10 and F12 do not leave the figure"
+# F9 while the notice is up: the title names the new speed at once, and the notice stays.
+title_is() {
+  local t
+  for _ in $(seq 50); do
+    t=$(xdt getwindowname "$wid")
+    [[ $t == $1 ]] && return 0
+    sleep 0.1
+  done
+  fail "the title is '$t', not $1"
+}
+xdt key F9
+title_is "vortaniq - vintage - saved ~/Bilder/vortaniq/vortaniq-*.png"
+xdt key F9 F9
+title_is "vortaniq - saved ~/Bilder/vortaniq/vortaniq-*.png"
+ok "F9 during the screenshot's notice: the title's speed follows at once"
 xdt key space
 shows menu " "
 xdt type 5
