@@ -2,7 +2,11 @@
 # Fuzzes every target of tests/fuzz at once for SECONDS (default 600), the machine's cores
 # shared among them, after building the preset `fuzz` (Clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer).
-#   scripts/fuzz.sh [SECONDS]
+#   scripts/fuzz.sh [--long] [--merge] [SECONDS]
+# --long lets inputs grow to the longest length at once (-len_control=0) rather than slowly:
+# worth a run now and then. --merge, after a run without findings, folds what the runs found
+# into tests/fuzz/corpus/NAME, adding only the inputs that reach code its corpus does not
+# (libFuzzer's -merge=1), for a commit that keeps what CI grew.
 # Each target starts from its seed corpus in tests/fuzz/corpus/NAME (left as it is) and from
 # what earlier runs found, in build-fuzz/corpus/NAME. A finding of this run (a crash, a broken check, a
 # leak, an input that takes more than 30 s or too much memory) goes to build-fuzz/findings/,
@@ -10,8 +14,18 @@
 #   build-fuzz/fuzz/NAME build-fuzz/findings/NAME-crash-...
 set -euo pipefail
 cd "$(dirname "$0")/.."
+long=0 merge=0
+while [[ ${1:-} == --* ]]; do
+  case $1 in
+    --long) long=1 ;;
+    --merge) merge=1 ;;
+    *) echo "usage: scripts/fuzz.sh [--long] [--merge] [SECONDS]" >&2; exit 2 ;;
+  esac
+  shift
+done
 seconds=${1:-600}
-[[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2; }
+[[ $seconds =~ ^[1-9][0-9]*$ ]] ||
+  { echo "usage: scripts/fuzz.sh [--long] [--merge] [SECONDS]" >&2; exit 2; }
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
@@ -47,6 +61,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$root/corpus/$name"
   args=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -max_len=4096
     -artifact_prefix="$root/findings/$name-" -print_final_stats=1)
+  ((long)) && args+=(-len_control=0)
   # More than one worker: libFuzzer's fork mode, which stops at the first finding as well.
   ((workers > 1)) && args+=(-fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0)
   "$t" "${args[@]}" "$root/corpus/$name" "tests/fuzz/corpus/$name" >"$root/logs/$name.log" 2>&1 &
@@ -72,4 +87,14 @@ for i in "${!targets[@]}"; do
 done
 pids=()
 for f in "$root"/findings/*; do [[ -e $f ]] && echo "fuzz: finding: $f"; done
+if ((merge && !failed)); then
+  for t in "${targets[@]}"; do
+    name=$(basename "$t")
+    before=$(ls "tests/fuzz/corpus/$name" | wc -l)
+    "$t" -merge=1 -timeout=30 -rss_limit_mb=4096 -max_len=4096 "tests/fuzz/corpus/$name" \
+      "$root/corpus/$name" >"$root/logs/$name-merge.log" 2>&1 ||
+      { echo "fuzz: $name: the merge failed; see $root/logs/$name-merge.log"; exit 1; }
+    echo "fuzz: $name: tests/fuzz/corpus/$name from $before to $(ls "tests/fuzz/corpus/$name" | wc -l) inputs"
+  done
+fi
 exit "$failed"

@@ -381,6 +381,26 @@ expect 1 --all plain &&
   fail "--all on a file: $(cat err)"
 rm -f dangling plain
 
+# Outputs that are no regular file: a link to /dev/null or /dev/full is written through into the
+# device, which stays, and a full device is a failure; a FIFO's reader gets the PNG; a socket is
+# refused.
+ln -s /dev/null null.png
+ln -s /dev/full full.png
+expect 0 koch null.png && [[ -c /dev/null && -L null.png ]] || fail "koch into a link to /dev/null"
+expect 1 koch full.png && grep -qx 'vortaniq-export: cannot write full.png: No space left on device' err ||
+  fail "koch into a link to /dev/full: $(cat err)"
+mkfifo fifo.png
+cat fifo.png >fifo.got &
+reader=$!
+expect 0 --seed 7 koch fifo.png
+wait "$reader" || true
+expect 0 --seed 7 koch regular.png
+[[ -p fifo.png ]] && cmp -s fifo.got regular.png || fail "koch into a FIFO: its reader got another file"
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' sock.png
+expect 1 koch sock.png && grep -qx 'vortaniq-export: cannot write sock.png: it is a socket' err && [[ -S sock.png ]] ||
+  fail "koch into a socket: $(cat err)"
+rm -f null.png full.png fifo.png fifo.got regular.png sock.png
+
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2
   exit 1
