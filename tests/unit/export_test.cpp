@@ -3,13 +3,10 @@
 // the same figures drawn the gallery's way on a session of their own.
 #include <expat.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -901,12 +898,8 @@ TEST(ExportCli, QuotesControlCharactersAndRefusesASocket) {
   Cli cli;
   const std::string esc = "\x1b[2J";
   const std::string sock = cli.dir / "sock.png";
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  ASSERT_LT(sock.size(), sizeof addr.sun_path);
-  std::memcpy(addr.sun_path, sock.c_str(), sock.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  const int fd = testfs::unix_socket(sock, true);
+  ASSERT_GE(fd, 0);
   std::ofstream(cli.dir / ("plain" + esc)) << "in the way";
   const struct {
     std::vector<std::string> args;

@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -297,24 +295,10 @@ TEST_P(FileStaging, AFifoWhoseReaderGoesAwayIsABrokenPipe) {
   EXPECT_TRUE(fs::is_fifo(fifo.path));
 }
 
-// A socket bound at path, or -1.
-int bound_socket(const std::string& path) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) return -1;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 TEST_P(FileStaging, ASocketOrABlockDeviceIsRefusedAndStays) {
   TempDir dir;
   const std::string sock = dir / "sock.png", block = dir / "block.png";
-  const int fd = bound_socket(sock);
+  const int fd = testfs::unix_socket(sock, true);
   ASSERT_GE(fd, 0) << std::strerror(errno);
   std::vector<std::pair<std::string, std::string>> cases = {{sock, "it is a socket"}};
   if (make_device(block, S_IFBLK, 7, 200)) cases.emplace_back(block, "it is a block device");

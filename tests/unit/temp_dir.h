@@ -1,10 +1,14 @@
-// Test helpers for files: a scratch directory of a test's own, removed afterwards, and a
-// file's bytes read whole.
+// Test helpers for files: a scratch directory of a test's own, removed afterwards, a file's
+// bytes read whole, and a local socket at a path.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,6 +48,23 @@ inline std::string slurp(const fs::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// A stream socket at path: bound there and listening when `listening` is set, else connected
+// to the one listening there. -1 on failure.
+inline int unix_socket(const std::string& path, bool listening) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return -1;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const auto* a = reinterpret_cast<const sockaddr*>(&addr);
+  if (listening ? bind(fd, a, sizeof addr) == 0 && listen(fd, 1) == 0
+                : connect(fd, a, sizeof addr) == 0)
+    return fd;
+  close(fd);
+  return -1;
 }
 
 }  // namespace testfs

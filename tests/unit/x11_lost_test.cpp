@@ -5,13 +5,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -19,24 +16,6 @@
 #include "temp_dir.h"
 
 namespace {
-
-// A stream socket at path: listening when `listening` is set, else connected to path. -1 on
-// failure.
-int unix_socket(const std::string& path, bool listening) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) return -1;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const auto* a = reinterpret_cast<const sockaddr*>(&addr);
-  const bool ok = listening ? bind(fd, a, sizeof addr) == 0 && listen(fd, 1) == 0
-                            : connect(fd, a, sizeof addr) == 0;
-  if (fd >= 0 && !ok) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 TEST(CrashWatch, ACrashIsTheLostServerOnlyWhenTheConnectionIsGone) {
   for (bool gone : {true, false}) {
@@ -49,8 +28,8 @@ TEST(CrashWatch, ACrashIsTheLostServerOnlyWhenTheConnectionIsGone) {
     if (child == 0) {
       // Only plain calls from here on: the child ends by _exit or by the crash.
       signal(SIGSEGV, SIG_DFL);
-      const int listener = unix_socket(server, true);
-      const int client = unix_socket(server, false);
+      const int listener = testfs::unix_socket(server, true);
+      const int client = testfs::unix_socket(server, false);
       const int accepted = listener >= 0 ? accept(listener, nullptr, nullptr) : -1;
       if (client < 0 || accepted < 0) _exit(3);
       if (gone) {
