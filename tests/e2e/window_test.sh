@@ -115,8 +115,6 @@ xdt key F10 F10 F12
 sleep 0.3
 [[ $(xdt getwindowname "$wid") == "vortaniq - saved ~/Bilder/vortaniq/vortaniq-"*.png ]] ||
   fail "the title does not tell where the screenshot went: $(xdt getwindowname "$wid")"
-shows 21
-ok "F10 and F12 do not leave the figure"
 # F9 while the notice is up: the title names the new speed at once, and the notice stays.
 title_is() {
   local t
@@ -132,6 +130,8 @@ title_is "vortaniq - vintage - saved ~/Bilder/vortaniq/vortaniq-*.png"
 xdt key F9 F9
 title_is "vortaniq - saved ~/Bilder/vortaniq/vortaniq-*.png"
 ok "F9 during the screenshot's notice: the title's speed follows at once"
+shows 21
+ok "F10 and F12 do not leave the figure"
 xdt key space
 shows menu " "
 xdt type 5
