@@ -7,7 +7,7 @@
 # worth a run now and then. --merge, after a run without findings, folds what the runs found
 # into tests/fuzz/corpus/NAME, adding only the inputs that reach code its corpus does not
 # (libFuzzer's -merge=1), for a commit that keeps what CI grew.
-# Each target starts from its seed corpus in tests/fuzz/corpus/NAME (left as it is) and from
+# Each target starts from its seed corpus in tests/fuzz/corpus/NAME (changed by --merge only) and from
 # what earlier runs found, in build-fuzz/corpus/NAME. A finding of this run (a crash, a broken check, a
 # leak, an input that takes more than 30 s or too much memory) goes to build-fuzz/findings/,
 # its log to build-fuzz/logs/NAME.log, and makes the exit status 1. Replay one with
