@@ -190,9 +190,6 @@ bool Window::start() {
     opened = open_video();
   }
   if (!opened) {
-#ifdef VORTANIQ_WINDOW_X11
-    window::unwatch_x_connection();
-#endif
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -200,6 +197,9 @@ bool Window::start() {
     renderer_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
+#ifdef VORTANIQ_WINDOW_X11
+    window::unwatch_x_connection();  // only once SDL has let go of the connection
+#endif
     return false;
   }
   open_ = this;
