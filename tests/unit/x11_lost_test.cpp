@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -59,6 +61,30 @@ TEST(CrashWatch, ACrashIsTheLostServerOnlyWhenTheConnectionIsGone) {
       EXPECT_EQ(testfs::slurp(said), "");
     }
   }
+}
+
+// A write to a server that went away fails (and Xlib, seeing it fail, reports the loss)
+// rather than ending the program by SIGPIPE; once the watch ends, SIGPIPE is as it was.
+TEST(XWatch, AWriteToAServerThatIsGoneFailsWhileWatched) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) _exit(3);
+    close(ends[1]);  // the server is gone
+    setenv("DISPLAY", ":5", 1);
+    display::window::watch_x_server(nullptr);
+    const bool failed = write(ends[0], "x", 1) < 0 && errno == EPIPE;
+    display::window::unwatch_x_connection();
+    struct sigaction after = {};
+    sigaction(SIGPIPE, nullptr, &after);
+    _exit(!failed ? 4 : after.sa_handler != SIG_DFL ? 5 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "4: the write did not fail; 5: SIGPIPE not put back";
 }
 
 }  // namespace

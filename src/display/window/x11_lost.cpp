@@ -23,6 +23,7 @@ namespace {
 // ends the program if the handler returns; so does this one, without going back into SDL or
 // Xlib.
 XIOErrorHandler previous = nullptr;
+struct sigaction pipe_before = {};  // SIGPIPE's disposition before the watch
 bool watching = false;
 void (*give_back_fn)() = nullptr;
 // Standard error as it was when the watch began: while the audio device opens, file
@@ -44,7 +45,13 @@ void start_watch(void (*give_back)()) {
   give_back_fn = give_back;
   if (message_fd < 0) message_fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
   const XIOErrorHandler was = XSetIOErrorHandler(on_lost);
-  if (!watching) previous = was;
+  if (!watching) {
+    previous = was;
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &pipe_before);
+  }
   watching = true;
 }
 
@@ -124,6 +131,7 @@ void watch_x_connection(SDL_Window* window, void (*give_back)()) {
 void unwatch_x_connection() {
   if (!watching) return;
   XSetIOErrorHandler(previous);
+  sigaction(SIGPIPE, &pipe_before, nullptr);
   watching = false;
   give_back_fn = nullptr;
 }

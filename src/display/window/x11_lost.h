@@ -7,7 +7,9 @@
 // connection is made is ours to report. While the window is being made a graphics driver may
 // crash rather than report the loss (a GL driver reading replies that never came): a crash
 // then, with the connection to the server gone, is the lost server too. A crash while the
-// connection is there stays a crash, reported as it would be without the watch.
+// connection is there stays a crash, reported as it would be without the watch. A write to a
+// server that is gone would raise SIGPIPE and end the program before Xlib could tell: while
+// the watch is on, SIGPIPE is ignored, the write fails, and Xlib reports the loss.
 #pragma once
 #include <SDL.h>
 
@@ -24,7 +26,8 @@ void watch_x_server(void (*give_back)());
 // Once the window is made: keeps the watch on its connection (on other video drivers it does
 // nothing).
 void watch_x_connection(SDL_Window* window, void (*give_back)());
-// Puts back Xlib's handler of a lost connection, once the window is closed or not made.
+// Puts back Xlib's handler of a lost connection and SIGPIPE's disposition, once the window is
+// closed or not made.
 void unwatch_x_connection();
 
 // While one exists (around making the window and its renderer): SIGSEGV, SIGBUS, SIGILL or
