@@ -25,6 +25,9 @@ trap cleanup EXIT
 # with the server's messages in $tmp/xvfb.log, when the server has let no client in after 10 s.
 start_x() {
   local file=$tmp/display-$1
+  # The file of an earlier server of this size goes first: the new one's redirection truncates
+  # it only once its process runs, and the wait below must not read the old number.
+  rm -f "$file"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$file" 2>"$tmp/xvfb.log" &
   xvfb_pid=$!
   pids+=("$xvfb_pid")
