@@ -14,7 +14,9 @@
 // signal, after the terminal is given back: inside wait() by waking it through a self-pipe, so
 // that the gallery closes graphics as usual and stop() raises the signal again; while a figure
 // is drawing by restoring the terminal and raising it at once. SIGWINCH refits the picture;
-// SIGTSTP suspends with the terminal given back meanwhile, and SIGCONT redraws.
+// SIGTSTP suspends with the terminal given back meanwhile, and SIGCONT redraws. A terminal that
+// hangs up (input at its end or failing, poll() reporting the hang-up, output failing) ends the
+// program as SIGHUP does, also where SIGHUP itself was ignored or went to another process.
 //
 // The function keys that are the gallery's controls (F9 the drawing speed, F2 to F8 and
 // Shift+F2 and Shift+F8 the steps through a figure: keys.h) go to the keyboard apart from its
@@ -228,7 +230,11 @@ class Terminal final : public pc::Display {
   void end_by(int sig, bool whole_group);
 
   bool started_ = false;
-  bool broken_ = false;  // the terminal stopped taking output
+  // The terminal hung up (its emulator closed, the line dropped): it neither takes output nor
+  // gives input any more, and the program ends as a hang-up ends it.
+  void hung_up();
+
+  bool broken_ = false;  // the terminal hung up
   Caps caps_;
   int answered_w_ = 0, answered_h_ = 0;  // a cell's pixels as the terminal answered
   int graphic_w_ = 0, graphic_h_ = 0;    // the largest sixel graphic, as the terminal answered
@@ -395,11 +401,16 @@ void Terminal::write_all(std::string_view s) {
       s.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EAGAIN) {
       pollfd p{STDOUT_FILENO, POLLOUT, 0};
-      poll(&p, 1, 100);
-    } else if (n < 0 && errno != EINTR) {
-      broken_ = true;  // the terminal is gone (hung up): input ends as well
+      if (poll(&p, 1, 100) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) hung_up();
+    } else if (n == 0 || errno != EINTR) {
+      hung_up();
     }
   }
+}
+
+void Terminal::hung_up() {
+  broken_ = true;
+  end_by(SIGHUP, false);
 }
 
 void Terminal::wait(pc::Keyboard& kb, int timeout_ms) {
@@ -414,10 +425,6 @@ void Terminal::wait(pc::Keyboard& kb, int timeout_ms) {
     for (;;) {
       handle_signals();
       if (exit_) break;
-      if (broken_) {
-        kb.end();
-        break;
-      }
       int ms = -1;
       if (timeout_ms >= 0) {
         const std::uint64_t now = now_ms();
@@ -430,13 +437,16 @@ void Terminal::wait(pc::Keyboard& kb, int timeout_ms) {
         kb.end();
         break;
       }
-      if (n > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      if (n > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
         char buf[512];
         const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
         if (got > 0) {
           decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), events_);
-        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-          kb.end();  // end of file: the terminal hung up
+        } else if (got == 0 || (p[0].revents & ~POLLIN) || (errno != EINTR && errno != EAGAIN)) {
+          // End of file, EIO, or nothing to read from a line that reports a hang-up: the
+          // terminal is gone, whatever became of its SIGHUP (ignored, or sent to another
+          // process group).
+          hung_up();
           break;
         }
       } else if (n == 0 && decoder_.pending()) {

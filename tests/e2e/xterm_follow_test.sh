@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# End to end: the gallery in xterm on a private X server, following what becomes of its
+# terminal. The window closed while a figure is drawing slowly, under a shell that ignores
+# SIGHUP (so that only the dead line tells): the gallery ends at once, by SIGHUP (status 129),
+# instead of drawing on into nothing.
+# Usage: xterm_follow_test.sh BUILD_DIR
+set -euo pipefail
+
+build=${1:?usage: xterm_follow_test.sh BUILD_DIR}
+build=$(cd "$build" && pwd)
+prog=$build/vortaniq
+[[ -x $prog ]] || { echo "FAIL: no program at $prog"; exit 1; }
+for tool in Xvfb xdotool xterm stty; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh --test)"; exit 1; }
+done
+# shellcheck source=SCRIPTDIR/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+ok() { echo "ok: $*"; }
+# wait_until WHAT COMMAND...: waits up to 10 s until the command succeeds.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "timed out waiting for $what; title $(title)"
+}
+
+start_x 1600x1200 || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+
+term=0 wid=0 gallery=0
+# open_xterm ID COLS ROWS SHELL_PRELUDE OPTIONS: the gallery with OPTIONS in an xterm of that
+# terminal id and size, run by a shell that first runs SHELL_PRELUDE and at the end writes the
+# gallery's exit status to $tmp/status; the gallery's process id in `gallery`, once it has
+# put its terminal in raw mode.
+open_xterm() {
+  local id=$1 cols=$2 rows=$3 prelude=$4 options=$5
+  rm -f "$tmp/status"
+  xterm -ti "$id" -T vortaniq-xterm -fn fixed -geometry "${cols}x$rows" \
+    -e sh -c "$prelude; env -u DISPLAY LANG=C.UTF-8 LC_ALL=C.UTF-8 COLORTERM= TERM=xterm \
+      '$prog' $options; echo \$? >'$tmp/status'" 2>"$tmp/xterm.err" &
+  term=$!
+  pids+=("$term")
+  wid=
+  for _ in $(seq 100); do
+    wid=$(xdt search --onlyvisible --name '^vortaniq-xterm$' 2>/dev/null | head -n 1) && [[ -n $wid ]] && break
+    kill -0 "$term" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -n $wid ]] || fail "no xterm window; xterm said: $(cat "$tmp/xterm.err")"
+  focus "$wid" || fail "could not focus the window"
+  wait_until "the gallery under xterm" find_gallery
+  wait_until "the terminal in raw mode" raw_mode
+}
+find_gallery() {
+  local sh
+  sh=$(pgrep -P "$term" | head -n 1) && [[ -n $sh ]] || return 1
+  gallery=$(pgrep -P "$sh" -x vortaniq | head -n 1) && [[ -n $gallery ]]
+}
+raw_mode() {
+  local tty
+  tty=$(readlink "/proc/$gallery/fd/0") || return 1
+  stty -F "$tty" -a 2>/dev/null | grep -q -- '-icanon'
+}
+title() { xdt getwindowname "$wid"; }
+title_matches() { [[ $(title) =~ $1 ]]; }
+
+# The window closed mid-drawing, SIGHUP ignored: the dead line ends the gallery.
+open_xterm vt100 80 24 "trap '' HUP" "--speed slow"
+xdt type 26
+xdt key Return
+# In symbols on 80 x 24 the status goes in the title: paused, then drawing on.
+xdt key F5
+wait_until "the pause" title_matches '^vortaniq - step [0-9,]+ of [0-9,]+ . paused$'
+xdt key F5
+wait_until "the figure drawing on" title_matches '^vortaniq - step [0-9,]+ of [0-9,]+$'
+kill "$term"
+for _ in $(seq 50); do
+  [[ -s $tmp/status ]] && break
+  sleep 0.1
+done
+if kill -0 "$gallery" 2>/dev/null; then
+  kill "$gallery"
+  fail "the gallery did not end within 5 s of its terminal's end"
+fi
+[[ $(cat "$tmp/status" 2>/dev/null) == 129 ]] ||
+  fail "the gallery ended with status '$(cat "$tmp/status" 2>/dev/null)', not 129 (SIGHUP)"
+ok "the window closed mid-drawing with SIGHUP ignored: the gallery ended by SIGHUP"
+
+echo "PASS: xterm's end followed"
