@@ -1001,4 +1001,27 @@ TEST(TerminalRenderer, TheStatusGoesBelowThePictureOrInTheTitle) {
   }
 }
 
+// Without colours: lit dots are lit cells in the terminal's own colours, and the bytes select
+// no colour at all.
+TEST(TerminalSymbols, WithoutColoursLitDotsAreCellsAndNoColourIsWritten) {
+  Gallery g;
+  putpixel(5, 3, 10);
+  putpixel(100, 196, 6);   // cell (12, 12) in half blocks: upper half
+  putpixel(100, 204, 10);  // lower half, of another colour
+  const pc::Frame s = g.frame(false);
+  const TermGrid half =
+      compose_symbols(s, 80, 30, 0.5, caps_of(ColorMode::none, SymbolSet::half_blocks));
+  EXPECT_EQ(half.at(12, 12), (TermCell{0x2588, kDefaultInk, kDefaultInk})) << "both dots lit";
+  EXPECT_EQ(half.at(0, 0), (TermCell{0x2580, kDefaultInk, kDefaultInk}));
+  const TermGrid dots = compose_symbols(s, 80, 30, 0.5, caps_of(ColorMode::none));
+  EXPECT_EQ(dots.at(0, 0), (TermCell{0x2808, kDefaultInk, kDefaultInk}));
+  // Each grid with a character it must hold: the full block, the braille dot.
+  for (const auto& [grid, lit] :
+       {std::pair{&half, "\xe2\x96\x88"}, std::pair{&dots, "\xe2\xa0\x88"}}) {
+    const std::string bytes = grid_bytes(*grid, TermGrid{}, ColorMode::none);
+    EXPECT_NE(bytes.find(lit), std::string::npos) << "the lit cell is written";
+    EXPECT_EQ(sgr_params(bytes), std::vector<std::vector<int>>{}) << "no colour is selected";
+  }
+}
+
 }  // namespace status

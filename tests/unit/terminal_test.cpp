@@ -586,4 +586,167 @@ TEST(TerminalCaps, ReadsTheTerminalsAnswers) {
   EXPECT_EQ(parse_cell_pixels("\x1b[6;0;9t").w, 0) << "a zero size";
 }
 
+TEST(TerminalCaps, TheUsersChoicesWinOverWhatIsDetected) {
+  using P = PixelMode;
+  using C = ColorMode;
+  using S = SymbolSet;
+  using M = ModeChoice;
+  using K = ColorChoice;
+  struct Case {
+    const char* what;
+    Env env;
+    Choices choices;
+    bool ask;
+    P pixels;
+    C colors;
+    S symbols;
+  };
+  const Env xterm = {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}};
+  const Env foot = {{"TERM", "foot"}, {"LANG", "C.UTF-8"}};
+  auto with = [](Env e, const char* k, const char* v) {
+    e[k] = v;
+    return e;
+  };
+  const std::vector<Case> cases = {
+      {"nothing named: as detected", xterm, {}, true, P::symbols, C::indexed16, S::braille},
+      {"blocks", xterm, {M::blocks, K::automatic}, false, P::symbols, C::indexed16, S::half_blocks},
+      {"blocks without UTF-8 are ASCII",
+       with(xterm, "LANG", "C"),
+       {M::blocks, K::automatic},
+       false,
+       P::symbols,
+       C::indexed16,
+       S::ascii},
+      {"symbols on the Linux console are braille",
+       with(xterm, "TERM", "linux"),
+       {M::symbols, K::automatic},
+       false,
+       P::symbols,
+       C::indexed16,
+       S::braille},
+      {"ascii in kitty, its colours kept",
+       with(xterm, "TERM", "xterm-kitty"),
+       {M::ascii, K::automatic},
+       false,
+       P::symbols,
+       C::truecolor,
+       S::ascii},
+      {"sixel inside tmux",
+       with(xterm, "TMUX", "/tmp/t,1,0"),
+       {M::sixel, K::automatic},
+       false,
+       P::sixel,
+       C::indexed16,
+       S::braille},
+      {"24-bit colours",
+       xterm,
+       {M::automatic, K::c24bit},
+       true,
+       P::symbols,
+       C::truecolor,
+       S::braille},
+      {"256 colours on the Linux console",
+       with(xterm, "TERM", "linux"),
+       {M::automatic, K::c256},
+       false,
+       P::symbols,
+       C::indexed240,
+       S::half_blocks},
+      {"NO_COLOR: symbols, no colour, no question",
+       with(xterm, "NO_COLOR", "1"),
+       {},
+       false,
+       P::symbols,
+       C::none,
+       S::braille},
+      {"NO_COLOR in a sixel terminal: symbols",
+       with(foot, "NO_COLOR", "1"),
+       {},
+       false,
+       P::symbols,
+       C::none,
+       S::braille},
+      {"NO_COLOR with blocks named",
+       with(foot, "NO_COLOR", "1"),
+       {M::blocks, K::automatic},
+       false,
+       P::symbols,
+       C::none,
+       S::half_blocks},
+      {"NO_COLOR with sixel named: the picture's colours",
+       with(foot, "NO_COLOR", "1"),
+       {M::sixel, K::automatic},
+       false,
+       P::sixel,
+       C::truecolor,
+       S::braille},
+      {"NO_COLOR with colours named",
+       with(xterm, "NO_COLOR", "1"),
+       {M::automatic, K::c16},
+       true,
+       P::symbols,
+       C::indexed16,
+       S::braille},
+      {"NO_COLOR empty counts as unset",
+       with(xterm, "NO_COLOR", ""),
+       {},
+       true,
+       P::symbols,
+       C::indexed16,
+       S::braille},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Caps caps = choose(c.env, c.choices);
+    EXPECT_EQ(caps.ask, c.ask);
+    EXPECT_EQ(caps.pixels, c.pixels);
+    EXPECT_EQ(caps.colors, c.colors);
+    EXPECT_EQ(caps.symbols, c.symbols);
+  }
+  // kitty named elsewhere sends whole images: only kitty itself edits one in place.
+  EXPECT_TRUE(choose(with(xterm, "TERM", "xterm-kitty"), {M::kitty, K::automatic}).kitty_frames);
+  EXPECT_FALSE(choose(xterm, {M::kitty, K::automatic}).kitty_frames);
+  EXPECT_FALSE(choose({{"TERM", "dumb"}}, {M::sixel, K::automatic}).usable);
+}
+
+TEST(TerminalCaps, TheCommandLinesNamesAndWhatIsSaidOfTheChoice) {
+  EXPECT_EQ(parse_mode_choice("blocks"), ModeChoice::blocks);
+  EXPECT_EQ(parse_mode_choice("auto"), ModeChoice::automatic);
+  EXPECT_EQ(parse_mode_choice("kitty"), ModeChoice::kitty);
+  EXPECT_EQ(parse_mode_choice("Sixel"), std::nullopt);
+  EXPECT_EQ(parse_mode_choice(""), std::nullopt);
+  EXPECT_EQ(parse_color_choice("24bit"), ColorChoice::c24bit);
+  EXPECT_EQ(parse_color_choice("256"), ColorChoice::c256);
+  EXPECT_EQ(parse_color_choice("16"), ColorChoice::c16);
+  EXPECT_EQ(parse_color_choice("8"), std::nullopt);
+
+  const Env xterm = {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}};
+  Caps caps = choose(xterm, {});
+  EXPECT_EQ(mode_name(caps) + ", " + colors_name(caps), "symbols, 16 colours");
+  caps.pixels = PixelMode::sixel;
+  caps.colors = ColorMode::truecolor;
+  EXPECT_EQ(mode_name(caps) + ", " + colors_name(caps), "sixel, 24-bit colour");
+  EXPECT_EQ(choice_reason(xterm, {}, true), "the terminal answered that it draws sixels");
+  EXPECT_EQ(choice_reason(xterm, {}, false), "the terminal did not answer that it draws sixels");
+  EXPECT_EQ(choice_reason({{"TERM", "screen"}}, {}, false), "inside tmux or screen");
+  EXPECT_EQ(choice_reason({{"TERM", "linux"}, {"NO_COLOR", "1"}}, {}, false), "NO_COLOR is set");
+  EXPECT_EQ(choice_reason(xterm, {ModeChoice::blocks, ColorChoice::c256}, false),
+            "--terminal-mode, --colors");
+}
+
+TEST(TerminalCaps, EachAnswerToTheAttributesClosesOneRoundOfQueries) {
+  // A graphics limit starts as an attributes answer does, but ends in S.
+  const std::string two =
+      "\x1b[?2;0;480;312S\x1b[?62;4c"
+      "7\x1b[?2;0;1200;780S\x1b[?62;4c";
+  const std::size_t end = device_attributes_end(two);
+  ASSERT_EQ(end, std::string("\x1b[?2;0;480;312S\x1b[?62;4c").size());
+  EXPECT_EQ(parse_graphic_limit(two.substr(0, end)).w, 480);
+  EXPECT_EQ(parse_graphic_limit(two.substr(end)).w, 1200);
+  EXPECT_EQ(device_attributes_end("\x1b[?2;0;480;312S\x1b[?62;4"), std::string::npos);
+  EXPECT_EQ(device_attributes_end("\x1b[>41;390;0c"), std::string::npos) << "secondary";
+  EXPECT_TRUE(kitty_answered("\x1b_Gi=31;OK\x1b\\\x1b[?62c"));
+  EXPECT_FALSE(kitty_answered("\x1b_Gi=31;ENOTSUPPORTED:\x1b\\\x1b[?62c"));
+}
+
 }  // namespace

@@ -49,6 +49,8 @@ Ink ink_of(pc::Rgb8 c, ColorMode mode) {
       return nearest240(c);
     case ColorMode::indexed16:
       return ansi16(c);
+    case ColorMode::none:
+      break;
   }
   return kDefaultInk;
 }

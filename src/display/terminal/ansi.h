@@ -30,14 +30,14 @@ inline constexpr Ink kDefaultInk = -1;
 int ansi16(pc::Rgb8 c);
 // The nearest of the 256-colour palette's entries 16..255 to c.
 int nearest240(pc::Rgb8 c);
-// c as the mode writes it.
+// c as the mode writes it; kDefaultInk for every colour without colours (ColorMode::none).
 Ink ink_of(pc::Rgb8 c, ColorMode mode);
 
 // Appends the move of the cursor to column x, row y (from 0).
 void move_to(std::string& out, int x, int y);
 
 // Appends the SGR parameters (no ESC [ and no m) that select ink as the foreground or the
-// background.
+// background; not for ColorMode::none, which writes no colour.
 void append_sgr(std::string& out, Ink ink, bool background, ColorMode mode);
 
 }  // namespace display::term

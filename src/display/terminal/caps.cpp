@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace display::term {
 namespace {
@@ -36,14 +37,36 @@ bool parse_answer(std::string_view bytes, std::string_view prefix, char last, in
   return true;
 }
 
+// Which rule of the list in caps.h a terminal of this environment falls under.
+enum class Kind { dumb, multiplexer, linux_console, kitty, sixel, unknown };
+
+Kind kind_of(const Env& env) {
+  const std::string term = env_get(env, "TERM");
+  const std::string program = env_get(env, "TERM_PROGRAM");
+  if (term == "dumb") return Kind::dumb;
+  if (env.count("TMUX") || env.count("STY") || term.starts_with("screen") ||
+      term.starts_with("tmux"))
+    return Kind::multiplexer;
+  if (term == "linux") return Kind::linux_console;
+  if (env.count("KITTY_WINDOW_ID") || term == "xterm-kitty" || term == "xterm-ghostty" ||
+      program == "ghostty")
+    return Kind::kitty;
+  if (term.starts_with("foot") || term == "mlterm" || term.starts_with("contour") ||
+      program == "WezTerm" || program == "iTerm.app")
+    return Kind::sixel;
+  return Kind::unknown;
+}
+
+bool no_color(const Env& env) { return !env_get(env, "NO_COLOR").empty(); }
+
 }  // namespace
 
 Caps choose_caps(const Env& env) {
   const std::string term = env_get(env, "TERM");
-  const std::string program = env_get(env, "TERM_PROGRAM");
   const std::string colorterm = lower(env_get(env, "COLORTERM"));
+  const Kind kind = kind_of(env);
   Caps c;
-  if (term == "dumb") {
+  if (kind == Kind::dumb) {
     c.usable = false;
     return c;
   }
@@ -53,16 +76,9 @@ Caps choose_caps(const Env& env) {
   ctype = lower(ctype);
   c.utf8 = ctype.find("utf-8") != std::string::npos || ctype.find("utf8") != std::string::npos;
 
-  const bool multiplexer = env.count("TMUX") || env.count("STY") || term.starts_with("screen") ||
-                           term.starts_with("tmux");
-  const bool kitty = env.count("KITTY_WINDOW_ID") || term == "xterm-kitty" ||
-                     term == "xterm-ghostty" || program == "ghostty";
-  const bool sixel = term.starts_with("foot") || term == "mlterm" || term.starts_with("contour") ||
-                     program == "WezTerm" || program == "iTerm.app";
-  const bool linux_console = term == "linux";
-
+  const bool linux_console = kind == Kind::linux_console;
   if (colorterm == "truecolor" || colorterm == "24bit" || term.ends_with("-direct") ||
-      (!multiplexer && (kitty || sixel))) {
+      kind == Kind::kitty || kind == Kind::sixel) {
     c.colors = ColorMode::truecolor;
   } else if (term.find("256col") != std::string::npos) {
     c.colors = ColorMode::indexed240;
@@ -74,17 +90,157 @@ Caps choose_caps(const Env& env) {
                               : SymbolSet::braille;
   if (linux_console) c.colors = ColorMode::indexed16;
 
-  if (multiplexer || linux_console) {
+  if (kind == Kind::multiplexer || linux_console) {
     c.pixels = PixelMode::symbols;
-  } else if (kitty) {
+  } else if (kind == Kind::kitty) {
     c.pixels = PixelMode::kitty;
     c.kitty_frames = env.count("KITTY_WINDOW_ID") || term == "xterm-kitty";
-  } else if (sixel) {
+  } else if (kind == Kind::sixel) {
     c.pixels = PixelMode::sixel;
   } else {
     c.ask = true;
   }
   return c;
+}
+
+std::optional<ModeChoice> parse_mode_choice(std::string_view name) {
+  static constexpr std::pair<std::string_view, ModeChoice> names[] = {
+      {"auto", ModeChoice::automatic}, {"symbols", ModeChoice::symbols},
+      {"blocks", ModeChoice::blocks},  {"ascii", ModeChoice::ascii},
+      {"sixel", ModeChoice::sixel},    {"kitty", ModeChoice::kitty}};
+  for (const auto& [n, m] : names)
+    if (n == name) return m;
+  return std::nullopt;
+}
+
+std::optional<ColorChoice> parse_color_choice(std::string_view name) {
+  static constexpr std::pair<std::string_view, ColorChoice> names[] = {
+      {"auto", ColorChoice::automatic},
+      {"16", ColorChoice::c16},
+      {"256", ColorChoice::c256},
+      {"24bit", ColorChoice::c24bit}};
+  for (const auto& [n, m] : names)
+    if (n == name) return m;
+  return std::nullopt;
+}
+
+Caps choose(const Env& env, const Choices& choices) {
+  Caps c = choose_caps(env);
+  if (!c.usable) return c;
+  const SymbolSet unicode = c.utf8 ? SymbolSet::braille : SymbolSet::ascii;
+  switch (choices.mode) {
+    case ModeChoice::automatic:
+      break;
+    case ModeChoice::symbols:
+    case ModeChoice::blocks:
+    case ModeChoice::ascii:
+      c.pixels = PixelMode::symbols;
+      c.ask = false;
+      c.symbols = choices.mode == ModeChoice::ascii    ? SymbolSet::ascii
+                  : !c.utf8                            ? SymbolSet::ascii
+                  : choices.mode == ModeChoice::blocks ? SymbolSet::half_blocks
+                                                       : unicode;
+      break;
+    case ModeChoice::sixel:
+      c.pixels = PixelMode::sixel;
+      c.ask = false;
+      c.kitty_frames = false;
+      break;
+    case ModeChoice::kitty:
+      c.pixels = PixelMode::kitty;
+      c.ask = false;
+      // Only kitty itself is known to edit an image in place.
+      c.kitty_frames = kind_of(env) == Kind::kitty && c.kitty_frames;
+      break;
+  }
+  switch (choices.colors) {
+    case ColorChoice::automatic:
+      if (no_color(env) &&
+          (choices.mode == ModeChoice::automatic || c.pixels == PixelMode::symbols)) {
+        c.colors = ColorMode::none;
+        if (choices.mode == ModeChoice::automatic) {
+          c.pixels = PixelMode::symbols;
+          c.ask = false;
+        }
+      }
+      break;
+    case ColorChoice::c16:
+      c.colors = ColorMode::indexed16;
+      break;
+    case ColorChoice::c256:
+      c.colors = ColorMode::indexed240;
+      break;
+    case ColorChoice::c24bit:
+      c.colors = ColorMode::truecolor;
+      break;
+  }
+  return c;
+}
+
+std::string choice_reason(const Env& env, const Choices& choices, bool answered_sixel) {
+  std::string why;
+  if (choices.mode != ModeChoice::automatic) {
+    why = "--terminal-mode";
+  } else if (no_color(env) && choices.colors == ColorChoice::automatic) {
+    why = "NO_COLOR is set";
+  } else {
+    switch (kind_of(env)) {
+      case Kind::dumb:
+        return "TERM=dumb cannot place the cursor";
+      case Kind::multiplexer:
+        why = "inside tmux or screen";
+        break;
+      case Kind::linux_console:
+        why = "the Linux console (TERM=linux)";
+        break;
+      case Kind::kitty:
+        why = "a terminal of the kitty graphics protocol (TERM, KITTY_WINDOW_ID, TERM_PROGRAM)";
+        break;
+      case Kind::sixel:
+        why = "a terminal known for sixel (TERM, TERM_PROGRAM)";
+        break;
+      case Kind::unknown:
+        why = answered_sixel ? "the terminal answered that it draws sixels"
+                             : "the terminal did not answer that it draws sixels";
+        break;
+    }
+  }
+  if (choices.colors != ColorChoice::automatic) why += ", --colors";
+  return why;
+}
+
+std::string mode_name(const Caps& caps) {
+  switch (caps.pixels) {
+    case PixelMode::sixel:
+      return "sixel";
+    case PixelMode::kitty:
+      return "kitty";
+    case PixelMode::symbols:
+      break;
+  }
+  switch (caps.symbols) {
+    case SymbolSet::braille:
+      return "symbols";
+    case SymbolSet::half_blocks:
+      return "blocks";
+    case SymbolSet::ascii:
+      break;
+  }
+  return "ascii";
+}
+
+std::string colors_name(const Caps& caps) {
+  switch (caps.colors) {
+    case ColorMode::truecolor:
+      return "24-bit colour";
+    case ColorMode::indexed240:
+      return "256 colours";
+    case ColorMode::indexed16:
+      return "16 colours";
+    case ColorMode::none:
+      break;
+  }
+  return "no colour";
 }
 
 DeviceAttributes parse_device_attributes(std::string_view bytes) {
@@ -102,6 +258,20 @@ DeviceAttributes parse_device_attributes(std::string_view bytes) {
     i = j + 1;
   }
   return da;
+}
+
+std::size_t device_attributes_end(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\x1b[?"); at != std::string_view::npos;
+       at = bytes.find("\x1b[?", at + 1)) {
+    std::size_t i = at + 3;
+    while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
+    if (i < bytes.size() && bytes[i] == 'c') return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+bool kitty_answered(std::string_view bytes) {
+  return bytes.find("\x1b_Gi=31;OK") != std::string_view::npos;
 }
 
 CellPixels parse_cell_pixels(std::string_view bytes) {

@@ -24,15 +24,22 @@
 // names 256 colours (the first 16 are left alone: users retheme them); else 16. Symbols are
 // braille (2 x 4 dots a cell, in two colours; a plain area is a blank in its colour) when the
 // locale's character set is UTF-8 (LC_ALL, else LC_CTYPE, else LANG), and ASCII otherwise.
+//
+// The user overrides this (choose()): a mode (symbols, half blocks, ASCII, sixel, kitty) and
+// a colour depth named on the command line win over what is detected. NO_COLOR (set and not
+// empty) gives symbols without any colour code, unless a picture mode or a colour depth is
+// named: lit dots are the terminal's own foreground on its own background.
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace display::term {
 
 enum class PixelMode { symbols, sixel, kitty };
-enum class ColorMode { truecolor, indexed240, indexed16 };
+// none: no colour codes at all, every cell in the terminal's own colours.
+enum class ColorMode { truecolor, indexed240, indexed16, none };
 enum class SymbolSet { braille, half_blocks, ascii };
 
 struct Caps {
@@ -52,6 +59,32 @@ using Env = std::map<std::string, std::string>;
 // What a terminal of this environment shows, as the list above chooses it.
 Caps choose_caps(const Env& env);
 
+// What the user asked for; automatic by default.
+enum class ModeChoice { automatic, symbols, blocks, ascii, sixel, kitty };
+enum class ColorChoice { automatic, c16, c256, c24bit };
+struct Choices {
+  ModeChoice mode = ModeChoice::automatic;
+  ColorChoice colors = ColorChoice::automatic;
+};
+
+// The names of the command line: auto, symbols, blocks, ascii, sixel, kitty; auto, 16, 256,
+// 24bit. Nothing for any other name.
+std::optional<ModeChoice> parse_mode_choice(std::string_view name);
+std::optional<ColorChoice> parse_color_choice(std::string_view name);
+
+// What the terminal shows: choose_caps() with the user's choices on top. Symbols and half
+// blocks need UTF-8: where the locale's character set is not, they are ASCII. A picture mode
+// chosen is not asked for (a sixel terminal is still asked for its largest graphic).
+Caps choose(const Env& env, const Choices& choices);
+
+// Why the terminal shows what it does, in a few words for the user ("xterm answered that it
+// draws sixels"); answered_sixel: the terminal's answer to ESC [ c listed sixel graphics.
+std::string choice_reason(const Env& env, const Choices& choices, bool answered_sixel);
+
+// The mode as the command line names it, and the colours ("24-bit colour", "no colour").
+std::string mode_name(const Caps& caps);
+std::string colors_name(const Caps& caps);
+
 // The answer to ESC [ c is ESC [ ? attributes c, the attributes separated by ';'.
 struct DeviceAttributes {
   bool complete = false;  // a whole answer was found
@@ -60,6 +93,13 @@ struct DeviceAttributes {
 
 // The first answer to ESC [ c in bytes (which may hold typed keys and other answers too).
 DeviceAttributes parse_device_attributes(std::string_view bytes);
+
+// Where the first whole answer to ESC [ c in bytes ends (just after its 'c'): the answers before
+// it are to the queries sent with it; npos when no whole answer is there.
+std::size_t device_attributes_end(std::string_view bytes);
+
+// Whether bytes hold kitty's answer to a graphics query of image id 31 (ESC _ G i=31 ; OK).
+bool kitty_answered(std::string_view bytes);
 
 // The answer to ESC [ 16 t is ESC [ 6 ; height ; width t: a cell's size in pixels.
 struct CellPixels {

@@ -162,6 +162,11 @@ void Renderer::resize(int cols, int rows, int cell_w, int cell_h) {
   impl_->forget();
 }
 
+void Renderer::set_caps(const Caps& caps) {
+  impl_->caps = caps;
+  impl_->forget();
+}
+
 void Renderer::limit_graphics(int w, int h) {
   impl_->limit_w = w;
   impl_->limit_h = h;

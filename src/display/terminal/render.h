@@ -38,6 +38,8 @@ class Renderer {
   // The terminal's size in cells, and a cell's size in pixels (0 when unknown). The next
   // frame draws the whole terminal.
   void resize(int cols, int rows, int cell_w, int cell_h);
+  // What the terminal shows, learnt anew (a late answer): the next frame draws it whole.
+  void set_caps(const Caps& caps);
   // The largest sixel graphic the terminal draws, in pixels (0: no limit known).
   void limit_graphics(int w, int h);
   // Appends to out what turns the terminal's contents into this screen, cursor included, with

@@ -127,7 +127,8 @@ TermGrid compose_symbols(const pc::Frame& f, int term_cols, int term_rows, doubl
       if (half) {
         const int up = dot(0, 0), down = dot(0, 1);
         TermCell c{' ', paper, paper};
-        if (up && down && up == down) {
+        // Two dots of one ink are one block (without colours, every lit dot is).
+        if (up && down && ink_of(f.colors[up], mode) == ink_of(f.colors[down], mode)) {
           c = {kFullBlock, ink_of(f.colors[up], mode), paper};
         } else if (up) {
           Ink under = down ? ink_of(f.colors[down], mode) : paper;
@@ -201,7 +202,10 @@ std::string grid_bytes(const TermGrid& want, const TermGrid& shown, ColorMode mo
   std::string out;
   const bool all =
       shown.cols != want.cols || shown.rows != want.rows || shown.cells.size() != want.cells.size();
-  Ink fg = -2, bg = -2;    // the colours in force; -2: not known
+  // The colours in force; -2: not known. Without colours every cell is in the terminal's
+  // own, and no colour is ever selected.
+  Ink fg = -2, bg = -2;
+  if (mode == ColorMode::none) fg = bg = kDefaultInk;
   std::uint8_t style = 0;  // the styles in force
   int at_x = -1, at_y = -1;
   bool hidden = false;

@@ -206,6 +206,7 @@ Env environment() {
 
 class Terminal final : public pc::Display {
  public:
+  explicit Terminal(const TerminalOptions& options) : options_(options) {}
   ~Terminal() override { stop(); }
 
   bool start() override;
@@ -217,7 +218,17 @@ class Terminal final : public pc::Display {
 
  private:
   void enter_modes();
+  // Sends the queries (the largest sixel graphic, a cell's pixels where the kernel does not
+  // know them, kitty graphics where that mode was named, and ESC [ c, whose answer comes last)
+  // and takes the answers as they come: ask() waits a moment for them at start, a resize sends
+  // them without waiting.
   void ask();
+  void send_queries();
+  // Takes what the terminal sent while answers are due; true when an answer came that changes
+  // what the terminal shows (the picture is then to be drawn anew).
+  bool take_answers(std::string_view bytes);
+  // The line that says what the terminal shows and why (empty when there is nothing to say).
+  std::string report() const;
   void measure();
   void draw();
   void write_all(std::string_view s);
@@ -229,7 +240,14 @@ class Terminal final : public pc::Display {
   // once the terminal is given back.
   void end_by(int sig, bool whole_group);
 
+  const TerminalOptions options_;
+  Env env_;
   bool started_ = false;
+  std::string answers_;    // what the terminal sent since the queries went out
+  int queries_ = 0;        // the queries whose answers are due
+  bool answered_ = false;  // the terminal answered ESC [ c at all
+  bool answered_sixel_ = false, answered_kitty_ = false;
+  std::string report_;  // said on standard error once the terminal is given back
   // The terminal hung up (its emulator closed, the line dropped): it neither takes output nor
   // gives input any more, and the program ends as a hang-up ends it.
   void hung_up();
@@ -257,10 +275,10 @@ class Terminal final : public pc::Display {
 bool Terminal::start() {
   if (started_) return true;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || g.modes.load()) return false;
-  const Env env = environment();
-  caps_ = choose_caps(env);
-  const auto term = env.find("TERM");
-  decoder_ = KeyDecoder{term != env.end() && term->second == "linux"};
+  env_ = environment();
+  caps_ = choose(env_, options_.choices);
+  const auto term = env_.find("TERM");
+  decoder_ = KeyDecoder{term != env_.end() && term->second == "linux"};
   termios saved{};
   if (!caps_.usable || tcgetattr(STDIN_FILENO, &saved) != 0) return false;
   int fds[2];
@@ -280,10 +298,21 @@ bool Terminal::start() {
   (void)at_exit;
 
   enter_modes();
-  if (caps_.ask || caps_.pixels == PixelMode::sixel) ask();
   renderer_ = std::make_unique<Renderer>(caps_);
-  renderer_->limit_graphics(graphic_w_, graphic_h_);
+  answers_.clear();
+  queries_ = 0;
+  answered_ = answered_sixel_ = answered_kitty_ = false;
+  graphic_w_ = graphic_h_ = answered_w_ = answered_h_ = 0;
+  if (caps_.ask || caps_.pixels == PixelMode::sixel || options_.choices.mode == ModeChoice::kitty)
+    ask();
   measure();
+  report_ = report();
+  // Said at once where standard error is not a terminal (a log); else once the terminal is
+  // given back, so that it neither spoils the picture nor is wiped with it.
+  if (!report_.empty() && !isatty(STDERR_FILENO)) {
+    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, report_.data(), report_.size());
+    report_.clear();
+  }
   started_ = true;
   broken_ = false;
   exit_.reset();
@@ -309,6 +338,10 @@ void Terminal::stop() {
   renderer_.reset();
   events_.clear();
   decoder_ = KeyDecoder{};
+  if (!report_.empty()) {
+    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, report_.data(), report_.size());
+    report_.clear();
+  }
   // The program ends by the signal that ended it; were it to survive that, the exit status
   // (128 + the signal) still says what happened.
   if (end_signal_) die_of(std::exchange(end_signal_, 0), to_group_);
@@ -329,17 +362,12 @@ void Terminal::enter_modes() {
 
 // Asks for the device attributes and the largest sixel graphic (and a cell's pixel size when the
 // kernel does not know it), waiting a moment for the answer. Whatever else arrives meanwhile is
-// typed keys and goes through the key decoder, which also drops an answer that comes too late.
+// typed keys and goes through the key decoder, which drops the answers. An answer that comes
+// after the wait is taken when it comes.
 void Terminal::ask() {
-  winsize ws{};
-  const bool pixels_known =
-      ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0;
-  // Terminals answer in order, and every one answers ESC [ c: its answer ends the wait.
-  // XTSMGRAPHICS: the largest sixel graphic; terminals that do not know it ignore it.
-  write_all(pixels_known ? "\x1b[?2;1;0S\x1b[c" : "\x1b[16t\x1b[?2;1;0S\x1b[c");
-  std::string got;
+  send_queries();
   const std::uint64_t deadline = now_ms() + kAnswerMs;
-  while (!parse_device_attributes(got).complete) {
+  while (queries_ > 0) {
     const std::uint64_t now = now_ms();
     if (now >= deadline) break;
     pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -347,16 +375,82 @@ void Terminal::ask() {
     char buf[256];
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
+    take_answers(std::string_view(buf, static_cast<std::size_t>(n)));
+    decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), events_);
   }
-  if (parse_device_attributes(got).sixel) caps_.pixels = PixelMode::sixel;
-  const GraphicLimit limit = parse_graphic_limit(got);
-  graphic_w_ = limit.w;
-  graphic_h_ = limit.h;
-  const CellPixels px = parse_cell_pixels(got);
-  answered_w_ = px.w;
-  answered_h_ = px.h;
-  decoder_.feed(got, events_);
+}
+
+void Terminal::send_queries() {
+  winsize ws{};
+  const bool pixels_known =
+      ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0;
+  // Terminals answer in order, and every one answers ESC [ c: its answer ends the wait.
+  // XTSMGRAPHICS: the largest sixel graphic; terminals that do not know it ignore it, and so
+  // do they a kitty graphics query.
+  std::string q = pixels_known ? "" : "\x1b[16t";
+  q += "\x1b[?2;1;0S";
+  if (options_.choices.mode == ModeChoice::kitty) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+  q += "\x1b[c";
+  write_all(q);
+  ++queries_;
+}
+
+bool Terminal::take_answers(std::string_view bytes) {
+  if (queries_ == 0) return false;
+  answers_.append(bytes);
+  bool changed = false;
+  // Each answer to ESC [ c closes the answers to one round of queries, taken in order, so
+  // that the last round sent (after the last resize) has the last word.
+  for (std::size_t end;
+       queries_ > 0 && (end = device_attributes_end(answers_)) != std::string::npos;) {
+    const std::string_view round = std::string_view(answers_).substr(0, end);
+    --queries_;
+    answered_ = true;
+    if (parse_device_attributes(round).sixel) {
+      answered_sixel_ = true;
+      if (caps_.ask && caps_.pixels == PixelMode::symbols) {
+        caps_.pixels = PixelMode::sixel;
+        renderer_->set_caps(caps_);
+        changed = true;
+      }
+    }
+    if (kitty_answered(round)) answered_kitty_ = true;
+    const GraphicLimit limit = parse_graphic_limit(round);
+    if (limit.w != graphic_w_ || limit.h != graphic_h_) {
+      graphic_w_ = limit.w;
+      graphic_h_ = limit.h;
+      renderer_->limit_graphics(graphic_w_, graphic_h_);
+      changed = true;
+    }
+    const CellPixels px = parse_cell_pixels(round);
+    if (px.w > 0 && (px.w != answered_w_ || px.h != answered_h_)) {
+      answered_w_ = px.w;
+      answered_h_ = px.h;
+      changed = true;
+    }
+    answers_.erase(0, end);
+  }
+  // A terminal that never answers: what it sent is keys, not an answer to keep.
+  if (answers_.size() > 4096) {
+    answers_.clear();
+    queries_ = 0;
+  }
+  if (queries_ == 0) answers_.clear();
+  return changed;
+}
+
+std::string Terminal::report() const {
+  const ModeChoice named = options_.choices.mode;
+  const bool unanswered = (named == ModeChoice::sixel && !answered_sixel_) ||
+                          (named == ModeChoice::kitty && !answered_kitty_);
+  if (!options_.verbose && !unanswered) return {};
+  std::string line = "vortaniq: the terminal shows " + mode_name(caps_) + " in " +
+                     colors_name(caps_) + " (" +
+                     choice_reason(env_, options_.choices, answered_sixel_) + ")";
+  if (unanswered)
+    line += std::string(", though it did not answer that it draws ") +
+            (named == ModeChoice::sixel ? "sixels" : "kitty graphics");
+  return line + "\n";
 }
 
 void Terminal::measure() {
@@ -441,7 +535,12 @@ void Terminal::wait(pc::Keyboard& kb, int timeout_ms) {
         char buf[512];
         const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
         if (got > 0) {
-          decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), events_);
+          const std::string_view bytes(buf, static_cast<std::size_t>(got));
+          if (take_answers(bytes)) {
+            measure();
+            draw();
+          }
+          decoder_.feed(bytes, events_);
         } else if (got == 0 || (p[0].revents & ~POLLIN) || (errno != EINTR && errno != EAGAIN)) {
           // End of file, EIO, or nothing to read from a line that reports a hang-up: the
           // terminal is gone, whatever became of its SIGHUP (ignored, or sent to another
@@ -541,6 +640,9 @@ void Terminal::handle_signals() {
     broken_ = false;
   }
   if (resized || resumed) {
+    // The largest sixel graphic follows the window in xterm: asked anew, the picture drawn
+    // meanwhile within the last answer, and again once the new answer comes.
+    if (resized && caps_.pixels == PixelMode::sixel) send_queries();
     measure();
     draw();
   }
@@ -569,6 +671,8 @@ void Terminal::tone(int hz) {
 
 }  // namespace
 
-std::unique_ptr<pc::Display> make_terminal() { return std::make_unique<Terminal>(); }
+std::unique_ptr<pc::Display> make_terminal(const TerminalOptions& options) {
+  return std::make_unique<Terminal>(options);
+}
 
 }  // namespace display

@@ -6,11 +6,19 @@
 #pragma once
 #include <memory>
 
+#include "display/terminal/caps.h"
 #include "pc/display.h"
 
 namespace display {
 
+struct TerminalOptions {
+  term::Choices choices;  // the mode and colours the user named (caps.h)
+  // Say on standard error what the terminal shows and why. Without it that is said only when
+  // the mode named is one the terminal did not answer to.
+  bool verbose = false;
+};
+
 // start() succeeds only when standard input and output are both a terminal.
-std::unique_ptr<pc::Display> make_terminal();
+std::unique_ptr<pc::Display> make_terminal(const TerminalOptions& options = {});
 
 }  // namespace display
