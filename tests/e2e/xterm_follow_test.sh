@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # End to end: the gallery in xterm on a private X server, following what becomes of its
-# terminal. The window closed while a figure is drawing slowly, under a shell that ignores
-# SIGHUP (so that only the dead line tells): the gallery ends at once, by SIGHUP (status 129),
-# instead of drawing on into nothing.
+# terminal. Started as a VT340 at 80 x 24, too small for the picture at 1x (and xterm's answer
+# for the largest graphic is the window's size then): symbols; grown to 200 x 60 the gallery
+# asks again, and the next figure is a sixel image, exact. The window closed while a figure is
+# drawing slowly, under a shell that ignores SIGHUP (so that only the dead line tells): the
+# gallery ends at once, by SIGHUP (status 129), instead of drawing on into nothing.
 # Usage: xterm_follow_test.sh BUILD_DIR
 set -euo pipefail
 
 build=${1:?usage: xterm_follow_test.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 prog=$build/vortaniq
+check=$build/tests/e2e/screen_check
 [[ -x $prog ]] || { echo "FAIL: no program at $prog"; exit 1; }
+[[ -x $check ]] || { echo "FAIL: no $check (it needs Xlib)"; exit 1; }
 for tool in Xvfb xdotool xterm stty; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh --test)"; exit 1; }
 done
@@ -33,16 +37,21 @@ wait_until() {
 }
 
 start_x 1600x1200 || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+bg=123456
 
 term=0 wid=0 gallery=0
-# open_xterm ID COLS ROWS SHELL_PRELUDE OPTIONS: the gallery with OPTIONS in an xterm of that
-# terminal id and size, run by a shell that first runs SHELL_PRELUDE and at the end writes the
-# gallery's exit status to $tmp/status; the gallery's process id in `gallery`, once it has
-# put its terminal in raw mode.
+# open_xterm ID COLS ROWS SHELL_PRELUDE OPTIONS [RESOURCE...]: the gallery with OPTIONS in an
+# xterm of that terminal id and size, run by a shell that first runs SHELL_PRELUDE and at the
+# end writes the gallery's exit status to $tmp/status; the gallery's process id in `gallery`,
+# once it has put its terminal in raw mode.
 open_xterm() {
   local id=$1 cols=$2 rows=$3 prelude=$4 options=$5
+  shift 5
+  local xrm=()
+  for r in "$@"; do xrm+=(-xrm "$r"); done
   rm -f "$tmp/status"
-  xterm -ti "$id" -T vortaniq-xterm -fn fixed -geometry "${cols}x$rows" \
+  xterm -ti "$id" -T vortaniq-xterm -bg "#$bg" -fg white -fn fixed -geometry "${cols}x$rows" \
+    "${xrm[@]}" \
     -e sh -c "$prelude; env -u DISPLAY LANG=C.UTF-8 LC_ALL=C.UTF-8 COLORTERM= TERM=xterm \
       '$prog' $options; echo \$? >'$tmp/status'" 2>"$tmp/xterm.err" &
   term=$!
@@ -68,8 +77,34 @@ raw_mode() {
   tty=$(readlink "/proc/$gallery/fd/0") || return 1
   stty -F "$tty" -a 2>/dev/null | grep -q -- '-icanon'
 }
+sized() {
+  local tty
+  tty=$(readlink "/proc/$gallery/fd/0") || return 1
+  [[ $(stty -F "$tty" size 2>/dev/null) == "$2 $1" ]]
+}
 title() { xdt getwindowname "$wid"; }
 title_matches() { [[ $(title) =~ $1 ]]; }
+
+# Grown from 80 x 24 to 200 x 60 (1200 x 780 pixels in cells of 6 x 13), with room for a
+# larger graphic than xterm's default: the next figure is sixel at 1x.
+open_xterm vt340 80 24 : "" 'XTerm*maxGraphicSize: 1400x1100'
+xdt windowsize --usehints "$wid" 200 60
+wait_until "the terminal at 200 x 60" sized 200 60
+xdt type 26
+xdt key Return
+"$check" match "$wid" 26 --find "$bg" --scale 1 --dump "$tmp/last.ppm" >/dev/null || {
+  cp "$tmp/last.ppm" "$build/xterm_follow_failed.ppm" 2>/dev/null || true
+  fail "after the resize 26 is not the orbits of Mira's system at 1x (last grab: $build/xterm_follow_failed.ppm)"
+}
+ok "started at 80 x 24, grown to 200 x 60: the next figure is sixel, exact"
+xdt key Right
+xdt type 0
+xdt key Return
+sleep 0.3
+xdt key x
+wait_until "the end" test -s "$tmp/status"
+[[ $(cat "$tmp/status") == 0 ]] || fail "the gallery ended with status $(cat "$tmp/status")"
+wait "$term" 2>/dev/null || true
 
 # The window closed mid-drawing, SIGHUP ignored: the dead line ends the gallery.
 open_xterm vt100 80 24 "trap '' HUP" "--speed slow"
