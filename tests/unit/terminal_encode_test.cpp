@@ -816,6 +816,42 @@ TEST(TerminalRenderer, ImagesWhereTheScreenFitsAtOneToOneElseSymbols) {
   }
 }
 
+// Too small for 1x (80 x 24 cells of 8 x 16: 640 x 368 pixels): a figure is an image shrunk
+// to fit, the menu symbols.
+TEST(TerminalRenderer, AFigureWithoutRoomForOneToOneIsShrunkTheMenuIsSymbols) {
+  Gallery g;
+  const pc::Frame menu = g.menu();
+  const pc::Frame figure = g.figure(26);
+  for (const PixelMode mode : {PixelMode::sixel, PixelMode::kitty}) {
+    SCOPED_TRACE(mode == PixelMode::sixel ? "sixel" : "kitty");
+    Caps caps;
+    caps.pixels = mode;
+    Renderer r(caps);
+    r.resize(80, 24, 8, 16);
+    std::string out;
+    r.frame(figure, out);
+    EXPECT_TRUE(r.showing_pixels());
+    EXPECT_NE(out.find(mode == PixelMode::sixel ? "\x1bP" : "\x1b_G"), std::string::npos);
+    out.clear();
+    r.frame(menu, out);
+    EXPECT_FALSE(r.showing_pixels());
+    EXPECT_NE(out.find("Fractal :"), std::string::npos);
+  }
+  // The shrunk image keeps every lit pixel: as many lit pixels as max_pool gives, none lost to
+  // a blend with the background.
+  const PixelLayout pl = fit_pixels(80, 24, 8, 16);
+  ASSERT_LT(pl.pic_w, pc::Frame::kWidth);
+  const IndexImage img = pixel_image(figure, pl);
+  std::vector<std::uint8_t> pooled(static_cast<std::size_t>(pl.pic_w) * pl.pic_h);
+  max_pool(figure.pixels.data(), pc::Frame::kWidth, pc::Frame::kHeight, pooled.data(), pl.pic_w,
+           pl.pic_h, lit_ranks(figure.colors));
+  const auto lit = [](const std::vector<std::uint8_t>& px) {
+    return std::count_if(px.begin(), px.end(), [](std::uint8_t v) { return v != 0; });
+  };
+  EXPECT_GT(lit(pooled), 1000);
+  EXPECT_EQ(lit(img.px), lit(pooled));
+}
+
 }  // namespace
 
 namespace status {

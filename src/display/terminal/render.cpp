@@ -7,6 +7,7 @@
 #include "display/terminal/pixels.h"
 #include "display/terminal/status.h"
 #include "display/terminal/symbols.h"
+#include "display/terminal/text.h"
 
 namespace display::term {
 namespace {
@@ -21,6 +22,12 @@ bool same_cells(const TermGrid& a, const TermGrid& b, int x, int y, int w, int h
     if (!std::equal(row, row + w, b.cells.begin() + (row - a.cells.begin()))) return false;
   }
   return true;
+}
+
+// Whether the frame shows no text and no cursor: a figure.
+bool shows_no_text(const pc::Frame& f) {
+  int col = 0, row = 0;
+  return !f.cursor_cell(&col, &row) && text_runs(f).empty();
 }
 
 // The grid made `cols` wide, the new columns on the right blank.
@@ -68,11 +75,12 @@ struct Renderer::Impl {
     const int cw = cell_w > 0 ? cell_w : 8, ch = cell_h > 0 ? cell_h : 16;
     const bool sixel = caps.pixels == PixelMode::sixel;
     const double aspect = cell_w > 0 && cell_h > 0 ? static_cast<double>(cell_w) / cell_h : 0.5;
-    // The picture in the first `cols` columns: an image where one fits at 1x at least.
-    auto image_in = [&](int cols, PixelLayout& pl) {
+    // The picture in the first `cols` columns: an image where one fits at 1x at least, or
+    // (shrunk allowed) one shrunk to fit.
+    auto image_in = [&](int cols, PixelLayout& pl, bool shrunk = false) {
       if (caps.pixels == PixelMode::symbols) return false;
       pl = fit_pixels(cols, term_rows, cw, ch, sixel, sixel ? limit_w : 0, sixel ? limit_h : 0);
-      return pl.pic_w >= pc::Frame::kWidth && pl.pic_h >= pc::Frame::kHeight;
+      return shrunk || (pl.pic_w >= pc::Frame::kWidth && pl.pic_h >= pc::Frame::kHeight);
     };
     // The columns of the picture: the whole terminal, those the panel leaves, or none.
     int picture_cols = term_cols;
@@ -87,7 +95,10 @@ struct Renderer::Impl {
       picture_cols = place.picture_cols;
     }
     PixelLayout pl;
-    const bool want_pixels = picture_cols > 0 && image_in(picture_cols, pl);
+    // A figure without text is shrunk to an image where 1x does not fit, keeping its lit
+    // pixels; the menu stays symbols, whose text reads at any size.
+    const bool want_pixels =
+        picture_cols > 0 && image_in(picture_cols, pl, !panel && shows_no_text(f));
     // An image that moves (the panel shown or hidden beside it) goes out anew where it is.
     if (want_pixels != pixels || (pixels && pl != placed)) {
       forget();

@@ -4,9 +4,11 @@
 // The published frame is what is wanted, read where it is; the renderer keeps what it showed
 // last, the terminal's cells (symbols.h) or the image (pixels.h), and writes the difference:
 // symbol mode the cells that differ, pixel mode the image regions that differ. Pixel
-// mode needs room for the screen at 1x at least (in the terminal, and within the largest
-// graphic the terminal draws); with less the terminal gets symbols, with real text that stays
-// readable, until it is made larger.
+// mode shows the menu (any frame with text or the cursor) only with room for the screen at 1x
+// at least (in the terminal, and within the largest graphic the terminal draws); with less the
+// menu is symbols, with real text that stays readable. A figure with less room is an image
+// shrunk to fit at 4:3 (layout.h), every destination pixel taking the lit pixel of highest
+// rank among those it covers, so that no line or point is lost.
 //
 // A status (status.h) goes in the terminal's last row when the picture leaves it free, else
 // in the terminal's title; an empty one changes nothing of what is written.
