@@ -550,6 +550,47 @@ TEST(TerminalPixels, ChangedRegionsAreWholeCellsAroundTheChanges) {
       << "other colours: all of it";
 }
 
+// Repainting what changed gives the image that scaling the whole frame gives, and says where:
+// at 1x, at 3x (the picture centred with a margin), and shrunk (made anew whole).
+TEST(TerminalPixels, RepaintingTheChangedPartIsScalingTheWholeFrame) {
+  struct Case {
+    const char* what;
+    int cols, rows;
+  };
+  for (const Case& c : {Case{"1x", 81, 31}, Case{"3x", 243, 92}, Case{"shrunk", 60, 24}}) {
+    SCOPED_TRACE(c.what);
+    Gallery g;
+    const PixelLayout l = fit_pixels(c.cols, c.rows, 8, 16);
+    const pc::Frame before = g.frame(false);
+    IndexImage img = pixel_image(before, l);
+    std::vector<std::uint8_t> source = source_pixels(before);
+    EXPECT_TRUE(repaint(img, source, before, l).empty()) << "nothing changed";
+    putpixel(17, 3, 10);
+    line(300, 200, 310, 240);  // in colour 15
+    const pc::Frame after = g.frame(false);
+    const IndexImage want = pixel_image(after, l);
+    const Region r = repaint(img, source, after, l);
+    ASSERT_EQ(img, want);
+    EXPECT_EQ(source, source_pixels(after));
+    // Every changed pixel lies in the region given.
+    const IndexImage old = pixel_image(before, l);
+    for (int y = 0; y < want.h; ++y)
+      for (int x = 0; x < want.w; ++x) {
+        if (want.px[y * want.w + x] != old.px[y * want.w + x]) {
+          ASSERT_TRUE(x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) << x << ", " << y;
+        }
+      }
+    const int k = l.pic_w / pc::Frame::kWidth, ox = (l.img_w - l.pic_w) / 2,
+              oy = (l.img_h - l.pic_h) / 2;
+    if (l.pic_w == k * pc::Frame::kWidth && k >= 1) {
+      EXPECT_EQ(r, (Region{ox + 17 * k, oy + 3 * k, ox + 311 * k, oy + 241 * k}))
+          << "the changed part of the screen, scaled";
+    } else {
+      EXPECT_EQ(r, (Region{0, 0, img.w, img.h}));
+    }
+  }
+}
+
 // The PNGs in a run of kitty commands, by their keys.
 struct KittyCommand {
   std::map<std::string, std::string> keys;

@@ -69,51 +69,117 @@ std::string png_of(const IndexImage& img, const Region& r) {
 
 }  // namespace
 
+std::vector<std::uint8_t> source_pixels(const pc::Frame& f) {
+  std::vector<std::uint8_t> px(f.pixels.begin(), f.pixels.end());
+  pc::for_cursor_pixels(f, [&px](int x, int y) {
+    px[static_cast<std::size_t>(y) * pc::Frame::kWidth + x] = pc::kTextColor;
+  });
+  return px;
+}
+
+namespace {
+
+// Scales the screen's rows y0..y1 and columns x0..x1 (source pixels `src`) into img at the
+// whole scale k, the picture at (ox, oy) of the image.
+void scale_block(const std::uint8_t* src, int k, int ox, int oy, int x0, int y0, int x1, int y1,
+                 IndexImage& img) {
+  for (int y = y0 * k; y < y1 * k; ++y) {
+    const std::uint8_t* from = src + static_cast<std::size_t>(y / k) * pc::Frame::kWidth;
+    std::uint8_t* to = &img.px[static_cast<std::size_t>(y + oy) * img.w + ox];
+    for (int x = x0 * k; x < x1 * k; ++x) to[x] = from[x / k];
+  }
+}
+
+// The whole scale of the layout, 0 when the picture is shrunk.
+int whole_scale(const PixelLayout& l) {
+  const int k = l.pic_w / pc::Frame::kWidth;
+  return k >= 1 && l.pic_w == k * pc::Frame::kWidth && l.pic_h == k * pc::Frame::kHeight ? k : 0;
+}
+
+void paint(IndexImage& img, const std::vector<std::uint8_t>& src, const PixelLayout& l) {
+  const int ox = (l.img_w - l.pic_w) / 2, oy = (l.img_h - l.pic_h) / 2;
+  if (const int k = whole_scale(l)) {
+    // A whole scale: each pixel a k x k block, without the search of max_pool.
+    scale_block(src.data(), k, ox, oy, 0, 0, pc::Frame::kWidth, pc::Frame::kHeight, img);
+    return;
+  }
+  std::vector<std::uint8_t> scaled(static_cast<std::size_t>(l.pic_w) * l.pic_h);
+  max_pool(src.data(), pc::Frame::kWidth, pc::Frame::kHeight, scaled.data(), l.pic_w, l.pic_h,
+           lit_ranks(img.colors));
+  for (int y = 0; y < l.pic_h; ++y)
+    std::copy_n(&scaled[static_cast<std::size_t>(y) * l.pic_w], l.pic_w,
+                &img.px[static_cast<std::size_t>(y + oy) * img.w + ox]);
+}
+
+}  // namespace
+
 IndexImage pixel_image(const pc::Frame& f, const PixelLayout& l) {
-  // The cursor as the window shows it, over the rows it covers.
-  FrameRows src(f);
-  pc::for_cursor_pixels(f, [&src](int x, int y) { src.patch(y)[x] = pc::kTextColor; });
   IndexImage img;
   img.w = l.img_w;
   img.h = l.img_h;
   img.colors = f.colors;
   img.px.assign(static_cast<std::size_t>(img.w) * img.h, 0);
-  const int ox = (l.img_w - l.pic_w) / 2, oy = (l.img_h - l.pic_h) / 2;
-  auto picture_row = [&](int y) { return &img.px[static_cast<std::size_t>(y + oy) * img.w + ox]; };
-  const int k = l.pic_w / pc::Frame::kWidth;
-  if (k >= 1 && l.pic_w == k * pc::Frame::kWidth && l.pic_h == k * pc::Frame::kHeight) {
-    // A whole scale: each pixel a k x k block, without the search of max_pool.
-    for (int y = 0; y < l.pic_h; ++y) {
-      const std::uint8_t* from = src.row(y / k);
-      std::uint8_t* to = picture_row(y);
-      for (int x = 0; x < l.pic_w; ++x) to[x] = from[x / k];
-    }
-    return img;
-  }
-  std::vector<std::uint8_t> scaled(static_cast<std::size_t>(l.pic_w) * l.pic_h);
-  max_pool(src.rows(), pc::Frame::kWidth, pc::Frame::kHeight, scaled.data(), l.pic_w, l.pic_h,
-           lit_ranks(f.colors));
-  for (int y = 0; y < l.pic_h; ++y)
-    std::copy_n(&scaled[static_cast<std::size_t>(y) * l.pic_w], l.pic_w, picture_row(y));
+  paint(img, source_pixels(f), l);
   return img;
+}
+
+Region repaint(IndexImage& img, std::vector<std::uint8_t>& source, const pc::Frame& f,
+               const PixelLayout& l) {
+  std::vector<std::uint8_t> now = source_pixels(f);
+  if (img.colors == f.colors && source == now) return {};
+  const int k = whole_scale(l);
+  if (!k || img.colors != f.colors || source.size() != now.size()) {
+    img.colors = f.colors;
+    paint(img, now, l);
+    source = std::move(now);
+    return {0, 0, img.w, img.h};
+  }
+  constexpr int W = pc::Frame::kWidth;
+  int x0 = W, x1 = 0, y0 = pc::Frame::kHeight, y1 = 0;
+  for (int y = 0; y < pc::Frame::kHeight; ++y) {
+    const std::uint8_t* a = &now[static_cast<std::size_t>(y) * W];
+    const std::uint8_t* b = &source[static_cast<std::size_t>(y) * W];
+    if (std::equal(a, a + W, b)) continue;
+    int first = 0, last = W - 1;
+    while (a[first] == b[first]) ++first;
+    while (a[last] == b[last]) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last + 1);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
+  }
+  source = std::move(now);
+  if (x0 >= x1) return {};
+  const int ox = (l.img_w - l.pic_w) / 2, oy = (l.img_h - l.pic_h) / 2;
+  scale_block(source.data(), k, ox, oy, x0, y0, x1, y1, img);
+  return {ox + x0 * k, oy + y0 * k, ox + x1 * k, oy + y1 * k};
 }
 
 std::vector<Region> changed_regions(const IndexImage& now, const IndexImage& before, int cell_w,
                                     int cell_h) {
+  return changed_regions(now, before, cell_w, cell_h, {0, 0, now.w, now.h});
+}
+
+std::vector<Region> changed_regions(const IndexImage& now, const IndexImage& before, int cell_w,
+                                    int cell_h, const Region& within) {
   if (now.w != before.w || now.h != before.h || now.colors != before.colors)
     return {{0, 0, now.w, now.h}};
   cell_w = std::max(cell_w, 1);
   cell_h = std::max(cell_h, 1);
-  const int cols = (now.w + cell_w - 1) / cell_w, rows = (now.h + cell_h - 1) / cell_h;
+  const int x0 = std::max(within.x0, 0), x1 = std::min(within.x1, now.w);
+  const int rows = (now.h + cell_h - 1) / cell_h;
+  const int cy0 = std::max(within.y0, 0) / cell_h;
+  const int cy1 = std::min(rows, (std::min(within.y1, now.h) + cell_h - 1) / cell_h);
   std::vector<Region> out;
+  if (x0 >= x1 || cy0 >= cy1) return out;
   bool open = false;
   Region run;
-  for (int cy = 0; cy <= rows; ++cy) {
-    int first = cols, last = -1;
-    for (int y = cy * cell_h; cy < rows && y < std::min(now.h, (cy + 1) * cell_h); ++y) {
+  for (int cy = cy0; cy <= cy1; ++cy) {
+    int first = now.w, last = -1;
+    for (int y = cy * cell_h; cy < cy1 && y < std::min(now.h, (cy + 1) * cell_h); ++y) {
       const std::uint8_t* a = &now.px[static_cast<std::size_t>(y) * now.w];
       const std::uint8_t* b = &before.px[static_cast<std::size_t>(y) * now.w];
-      for (int x = 0; x < now.w; ++x)
+      for (int x = x0; x < x1; ++x)
         if (a[x] != b[x]) {
           first = std::min(first, x / cell_w);
           last = std::max(last, x / cell_w);
@@ -181,9 +247,10 @@ std::string sixel_image(const IndexImage& img, const Region& r) {
 }
 
 std::string sixel_update(const IndexImage& now, const IndexImage& before, const PixelLayout& l,
-                         int cell_w, int cell_h) {
+                         int cell_w, int cell_h, const Region* within) {
   std::string out;
-  for (const Region& r : changed_regions(now, before, cell_w, cell_h)) {
+  for (const Region& r : changed_regions(now, before, cell_w, cell_h,
+                                         within ? *within : Region{0, 0, now.w, now.h})) {
     move_to(out, l.left + r.x0 / std::max(cell_w, 1), l.top + r.y0 / std::max(cell_h, 1));
     out += sixel_image(now, r);
   }
@@ -191,9 +258,10 @@ std::string sixel_update(const IndexImage& now, const IndexImage& before, const 
 }
 
 std::string kitty_update(const IndexImage& now, const IndexImage& before, const PixelLayout& l,
-                         int cell_w, int cell_h, bool frames, unsigned& id) {
+                         int cell_w, int cell_h, bool frames, unsigned& id, const Region* within) {
   std::string out;
-  const std::vector<Region> regions = changed_regions(now, before, cell_w, cell_h);
+  const std::vector<Region> regions =
+      changed_regions(now, before, cell_w, cell_h, within ? *within : Region{0, 0, now.w, now.h});
   if (regions.empty()) return out;
   const bool whole = id == 0 || !frames || regions.front() == Region{0, 0, now.w, now.h};
   if (whole) {

@@ -37,26 +37,43 @@ IndexImage pixel_image(const pc::Frame& f, const PixelLayout& l);
 // A rectangle of the image in pixels, x0 <= x < x1, y0 <= y < y1.
 struct Region {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
   bool operator==(const Region&) const = default;
 };
 
+// The screen's pixels as pixel mode shows them, the typing cursor drawn: kWidth x kHeight.
+std::vector<std::uint8_t> source_pixels(const pc::Frame& f);
+
+// Brings img, pixel_image() of a frame whose source_pixels() are `source`, to frame f at the
+// same layout l, scaling only the part of the screen that changed; `source` becomes f's.
+// Returns the rectangle of img that may have changed (empty when nothing did). At a whole
+// scale that is the changed part of the screen scaled; a shrunk picture that changed is made
+// anew whole.
+Region repaint(IndexImage& img, std::vector<std::uint8_t>& source, const pc::Frame& f,
+               const PixelLayout& l);
+
 // Whole-cell rectangles that cover every pixel that differs between the two images: one per
 // run of changed cell rows, from the first to the last changed cell column in it. The whole
-// image when `before` has another size or other colours.
+// image when `before` has another size or other colours. Only `within` is looked at where the
+// images are known to be the same outside it.
 std::vector<Region> changed_regions(const IndexImage& now, const IndexImage& before, int cell_w,
                                     int cell_h);
+std::vector<Region> changed_regions(const IndexImage& now, const IndexImage& before, int cell_w,
+                                    int cell_h, const Region& within);
 
 // One sixel image (DCS ... ST) of the region r of img.
 std::string sixel_image(const IndexImage& img, const Region& r);
 
 // The bytes that bring the terminal from showing `before` (w = 0: nothing) to `now`, placed at
 // cell (left, top) of the terminal with cells of cell_w x cell_h.
+// The images are the same outside `within` (by default the whole image).
 std::string sixel_update(const IndexImage& now, const IndexImage& before, const PixelLayout& l,
-                         int cell_w, int cell_h);
+                         int cell_w, int cell_h, const Region* within = nullptr);
 
 // kitty: `id` numbers the image shown (0: none yet) and is updated.
 std::string kitty_update(const IndexImage& now, const IndexImage& before, const PixelLayout& l,
-                         int cell_w, int cell_h, bool frames, unsigned& id);
+                         int cell_w, int cell_h, bool frames, unsigned& id,
+                         const Region* within = nullptr);
 
 // Deletes every image that kitty_update placed.
 inline constexpr const char* kKittyDeleteAll = "\x1b_Ga=d,d=A,q=2\x1b\\";

@@ -48,8 +48,12 @@ struct Renderer::Impl {
   Caps caps;
   int term_cols = 80, term_rows = 24, cell_w = 0, cell_h = 0;
   int limit_w = 0, limit_h = 0;
-  TermGrid shown;      // the terminal's cells as written; cols = 0: not known
-  IndexImage image;    // the image shown; w = 0: none
+  TermGrid shown;    // the terminal's cells as written; cols = 0: not known
+  IndexImage image;  // the image shown; w = 0: none
+  // The next image, made from the image shown by repainting what changed (the same as it
+  // between frames, when image.w > 0), and the screen's pixels it was made from.
+  IndexImage next;
+  std::vector<std::uint8_t> source;
   PixelLayout placed;  // where it is
   unsigned kitty_id = 0;
   bool pixels = false;
@@ -65,6 +69,8 @@ struct Renderer::Impl {
   void forget() {
     shown = TermGrid{};
     image = IndexImage{};
+    next = IndexImage{};
+    source.clear();
     placed = PixelLayout{};
   }
 
@@ -148,14 +154,31 @@ struct Renderer::Impl {
       out += grid_bytes(grid, shown, caps.colors);
       shown = std::move(grid);
     }
-    if (fresh) image = IndexImage{};  // written over
-    IndexImage now = pixel_image(f, pl);
-    if (sixel) {
-      out += sixel_update(now, image, pl, cw, ch);
+    if (fresh || pl != placed) image = IndexImage{};  // written over, or elsewhere
+    Region changed;
+    if (image.w == 0) {
+      next = pixel_image(f, pl);
+      source = source_pixels(f);
+      changed = {0, 0, next.w, next.h};
     } else {
-      out += kitty_update(now, image, pl, cw, ch, caps.kitty_frames, kitty_id);
+      // Only the part of the screen that changed is scaled and compared.
+      changed = repaint(next, source, f, pl);
     }
-    image = std::move(now);
+    if (sixel) {
+      out += sixel_update(next, image, pl, cw, ch, &changed);
+    } else {
+      out += kitty_update(next, image, pl, cw, ch, caps.kitty_frames, kitty_id, &changed);
+    }
+    // The image shown is the next one: copied where it changed.
+    if (image.w != next.w || image.h != next.h || image.colors != next.colors) {
+      image = next;
+    } else {
+      for (int y = changed.y0; y < changed.y1; ++y) {
+        const auto row = static_cast<std::ptrdiff_t>(y) * next.w;
+        std::copy(next.px.begin() + row + changed.x0, next.px.begin() + row + changed.x1,
+                  image.px.begin() + row + changed.x0);
+      }
+    }
     placed = pl;
   }
 };

@@ -62,6 +62,15 @@ using namespace term;
 // sequence before it counts as the Escape key.
 constexpr int kAnswerMs = 200;
 constexpr int kEscapeMs = 40;
+// How often a frame held back while the output is backed up looks again for room.
+constexpr int kDrainMs = 20;
+
+// Whether the terminal takes no more output now: the bytes written are not yet read (a slow
+// link, a slow terminal) and fill its buffer, so a write would wait for them.
+bool output_backed_up() {
+  pollfd p{STDOUT_FILENO, POLLOUT, 0};
+  return poll(&p, 1, 0) == 0;
+}
 
 // The keys the terminal itself handles, for the panel at the menu.
 const std::vector<explain::Key>& display_keys() {
@@ -267,6 +276,11 @@ class Terminal final : public pc::Display {
   // The frame last presented, the one copy of it the terminal keeps: a resize or a resumption
   // redraws it.
   std::unique_ptr<pc::Frame> last_;
+  // The last frame presented was held back, the output being backed up: it goes out once
+  // there is room, merged with whatever came after it (the renderer writes the difference to
+  // what was shown), so a slow link sees the drawing at its own pace and the last picture at
+  // once.
+  bool held_ = false;
   std::optional<int> exit_;  // the status the program has to end with
   int end_signal_ = 0;       // the signal it ends by, once the terminal is back
   bool to_group_ = false;    // ... sent to the whole process group
@@ -324,6 +338,7 @@ bool Terminal::start() {
   tour_ = false;
   tone_ = 0;
   last_.reset();
+  held_ = false;
   return true;
 }
 
@@ -473,10 +488,15 @@ void Terminal::present(const pc::Frame& f) {
   *last_ = f;
   if (f.tour && !tour_) panel_ = true;
   tour_ = f.tour;
+  if (output_backed_up()) {
+    held_ = true;
+    return;
+  }
   draw();
 }
 
 void Terminal::draw() {
+  held_ = false;
   if (!last_ || broken_) return;
   std::string out;
   explain::Panel panel;
@@ -525,6 +545,8 @@ void Terminal::wait(pc::Keyboard& kb, int timeout_ms) {
         ms = now >= deadline ? 0 : static_cast<int>(deadline - now);
       }
       if (decoder_.pending()) ms = ms < 0 ? kEscapeMs : std::min(ms, kEscapeMs);
+      if (held_ && !output_backed_up()) draw();
+      if (held_) ms = ms < 0 ? kDrainMs : std::min(ms, kDrainMs);
       pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g.pipe_r, POLLIN, 0}};
       const int n = poll(p, 2, ms);
       if (n < 0 && errno != EINTR) {
