@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The gallery's own command line: --help and --version on standard output with status 0, and
 # status 1 with a message when standard output cannot take them (a full disk); --tour takes
-# no value; anything else is a usage error, status 2. The argument is the build folder.
+# no value; the terminal's options take theirs; anything else is a usage error, status 2. The argument is the build folder.
 set -uo pipefail
 
 prog=$(cd "${1:?usage: gallery_cli_test.sh BUILD_DIR}" && pwd)/vortaniq
@@ -33,6 +33,18 @@ run --tour
 run --tour=yes
 [[ $? == 2 && $(head -1 "$work/err") == 'vortaniq: unknown argument "--tour=yes"' ]] ||
   fail "--tour=yes: $(cat "$work/out" "$work/err")"
+# The terminal's options are options; without a terminal the start-up fails, and its message,
+# standard output being a file, is on standard error too.
+run --terminal --terminal-mode=blocks --colors 256 --verbose
+[[ $? == 1 && $(head -1 "$work/out") == "Graphics error: Graphics hardware not detected" &&
+  $(head -1 "$work/err") == "Graphics error: Graphics hardware not detected" ]] ||
+  fail "the terminal's options: $(cat "$work/out" "$work/err")"
+run --terminal-mode braille
+[[ $? == 2 && $(head -1 "$work/err") == 'vortaniq: --terminal-mode must be auto, symbols, blocks, ascii, sixel or kitty, not "braille"' ]] ||
+  fail "--terminal-mode braille: $(cat "$work/out" "$work/err")"
+run --colors
+[[ $? == 2 && $(head -1 "$work/err") == 'vortaniq: --colors needs a value' ]] ||
+  fail "--colors without a value: $(cat "$work/out" "$work/err")"
 
 for option in --help --version; do
   env -u DISPLAY -u WAYLAND_DISPLAY "$prog" "$option" </dev/null >/dev/full 2>"$work/err"
