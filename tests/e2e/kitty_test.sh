@@ -6,7 +6,8 @@
 # the edit for a whole figure under 64 KB; "26" Enter gives the orbits of Mira's system
 # exactly as the headless display draws them, at 2x in a window of room for it; an arrow key
 # brings the menu back, F5 (pause) writes "paused" below the picture without sending it again,
-# and entry 0 ends the gallery with status 0. Everything it writes is logged (script).
+# and entry 0 ends the gallery with status 0, leaving no complaint in kitty's log. Everything it
+# writes is logged (script).
 # Usage: kitty_test.sh BUILD_DIR
 set -euo pipefail
 
@@ -104,5 +105,8 @@ settle
 "$check" match "$wid" menu --find "$bg" --scale 2 >/dev/null || fail "no menu after F5 twice"
 ok "F5: 'paused' below the picture in $status bytes; F5 again: the row blank, the picture as it was"
 finish
+# kitty complains in its log of an end of synchronized output outside one.
+! grep -q "Pending mode stop" "$tmp/kitty.err" || fail "kitty logged a stray end of synchronized output"
+ok "kitty logged no complaint"
 ok "0 Enter: the gallery ended with status 0"
 echo "PASS: kitty"

@@ -61,7 +61,8 @@ TEST(TerminalKeys, DecodeAsTheKeyboardQueueWantsThem) {
       {"Ctrl+C", "\x03", {{KeyKind::interrupt, 0}}},
       {"Ctrl+D", "\x04", {{KeyKind::end_of_input, 0}}},
       {"Ctrl+Z", "\x1a", {{KeyKind::suspend, 0}}},
-      {"other Ctrl keys", "\x01\x1c", {kNo, kNo}},
+      {"Ctrl+backslash", "\x1c", {{KeyKind::quit, 0}}},
+      {"other Ctrl keys", "\x01\x1e", {kNo, kNo}},
       {"device attributes answer", "\x1b[?62;4;22c", {}},
       {"cell size answer, then a key", "\x1b[6;16;8t1", {ch('1')}},
       {"DCS answer ended by ST", "\x1bP>|xterm(390)\x1b\\", {}},
@@ -74,6 +75,29 @@ TEST(TerminalKeys, DecodeAsTheKeyboardQueueWantsThem) {
       {"Ctrl+C in UTF-8", "\xe2\x82\x03", {kNo, {KeyKind::interrupt, 0}}},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+}
+
+// The control keys as stty set them: interrupt on Ctrl+K, no quit key, suspend on Ctrl+Y; the
+// default keys are then no more than Ctrl keys. A key set to DEL takes it from Backspace (BS
+// stays); one set to a printable character or ESC is left to what that is.
+TEST(TerminalKeys, TheControlKeysAreTheTerminalsSettings) {
+  auto decode_with = [](ControlKeys keys, std::string_view bytes) {
+    KeyDecoder d(false, keys);
+    std::vector<KeyEvent> out;
+    d.feed(bytes, out);
+    d.flush(out);
+    return out;
+  };
+  const KeyEvent intr{KeyKind::interrupt, 0}, susp{KeyKind::suspend, 0},
+      eof{KeyKind::end_of_input, 0}, quit{KeyKind::quit, 0};
+  EXPECT_EQ(decode_with({0x0b, 0, 0x19, 0x04}, "\x0b\x03\x1c\x19\x1a\x04"),
+            (std::vector<KeyEvent>{intr, kNo, kNo, susp, kNo, eof}));
+  EXPECT_EQ(decode_with({0x0b, 0, 0x19, 0x04}, "\x1b]0;t\x0b"), (std::vector<KeyEvent>{intr}))
+      << "the interrupt key set ends a string too";
+  EXPECT_EQ(decode_with({0x7f, 0x1c, 0x1a, 0x04}, "\x7f\x08"),
+            (std::vector<KeyEvent>{intr, ch('\b')}));
+  EXPECT_EQ(decode_with({'q', 0x1b, 0x1a, 0x04}, "q\x1b"), (std::vector<KeyEvent>{ch('q'), kNo}));
+  EXPECT_EQ(decode_with({}, "\x1c"), (std::vector<KeyEvent>{quit}));
 }
 
 // F1 to F12 as each terminal sends them: xterm, and tmux and GNU screen to the programs in them

@@ -146,7 +146,7 @@ void KeyDecoder::step(unsigned b, std::vector<KeyEvent>& out) {
       if (b < 0x20 || b == 0x7f) ground(b, out);
       return;
     case State::string:
-      if (b == 0x03) {
+      if (is(b, controls_.interrupt)) {
         interrupt_string(out);
       } else if (b == 0x07 || ++length_ > kMaxString) {
         state_ = State::ground;
@@ -155,7 +155,7 @@ void KeyDecoder::step(unsigned b, std::vector<KeyEvent>& out) {
       }
       return;
     case State::string_esc:
-      if (b == 0x03) {
+      if (is(b, controls_.interrupt)) {
         interrupt_string(out);
         return;
       }
@@ -189,18 +189,20 @@ void KeyDecoder::interrupt_string(std::vector<KeyEvent>& out) {
 void KeyDecoder::ground(unsigned b, std::vector<KeyEvent>& out) {
   if (b == 0x1b) {
     state_ = State::esc;
+  } else if (is(b, controls_.interrupt)) {
+    out.push_back({KeyKind::interrupt, 0});
+  } else if (is(b, controls_.quit)) {
+    out.push_back({KeyKind::quit, 0});
+  } else if (is(b, controls_.end_of_input)) {
+    out.push_back({KeyKind::end_of_input, 0});
+  } else if (is(b, controls_.suspend)) {
+    out.push_back({KeyKind::suspend, 0});
   } else if (b == '\r' || b == '\n') {
     out.push_back({KeyKind::character, '\n'});
   } else if (b == 0x7f || b == 0x08) {
     out.push_back({KeyKind::character, '\b'});
   } else if (b == '\t') {
     out.push_back({KeyKind::character, '\t'});
-  } else if (b == 0x03) {
-    out.push_back({KeyKind::interrupt, 0});
-  } else if (b == 0x04) {
-    out.push_back({KeyKind::end_of_input, 0});
-  } else if (b == 0x1a) {
-    out.push_back({KeyKind::suspend, 0});
   } else if (b < 0x20) {
     out.push_back({KeyKind::nochar, 0});
   } else if (b < 0x80) {

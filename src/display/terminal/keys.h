@@ -5,8 +5,10 @@
 // - A printable character is its Latin-1 code, the console font's code page; a UTF-8 sequence
 //   of a code point from U+00A0 to U+00FF is that code. Other code points and malformed
 //   sequences are keys without a character.
-// - Enter (CR or LF) is '\n', Backspace (DEL or BS) is '\b', Tab is '\t'. Ctrl+C, Ctrl+D and
-//   Ctrl+Z are events of their own; every other control key has no character.
+// - Enter (CR or LF) is '\n', Backspace (DEL or BS) is '\b', Tab is '\t'. The terminal's
+//   interrupt, quit, suspend and end-of-file keys (as stty sets them; Ctrl+C, Ctrl+\, Ctrl+Z
+//   and Ctrl+D by default) are events of their own, each where it is a control character
+//   other than ESC, before Enter, Backspace and Tab; every other control key has no character.
 // - The function keys F1 to F12 are keys of their own, as xterm, kitty (its legacy encoding),
 //   tmux, GNU screen, rxvt and the Linux console send them:
 //     F1..F4   SS3 P..S, CSI P..S (CSI 1 ; modifier P..S), CSI 11~..14~ (CSI 13~ is kitty's
@@ -23,7 +25,7 @@
 //   length. The terminal's replies to queries (CSI with a private marker such as "ESC [ ? 62 ;
 //   4 c", window reports ending in 't', and DCS, OSC, APC, PM and SOS strings) are dropped, so
 //   a reply that arrives late never becomes a key.
-// - Ctrl+C always counts at once, also inside an unfinished sequence or string.
+// - The interrupt key always counts at once, also inside an unfinished sequence or string.
 // - ESC alone cannot be told from the start of a sequence until more bytes come or none do:
 //   pending() says so, and flush() ends the sequence after a quiet moment.
 #pragma once
@@ -42,6 +44,13 @@ enum class KeyKind : std::uint8_t {
   interrupt,     // Ctrl+C
   end_of_input,  // Ctrl+D
   suspend,       // Ctrl+Z
+  quit,          // Ctrl+backslash
+};
+
+// The terminal's own control keys, as its settings (termios c_cc: VINTR, VQUIT, VSUSP, VEOF)
+// name them; 0 is none.
+struct ControlKeys {
+  unsigned char interrupt = 0x03, quit = 0x1c, suspend = 0x1a, end_of_input = 0x04;
 };
 
 struct KeyEvent {
@@ -68,8 +77,9 @@ FunctionUse function_use(int number, bool shift = false);
 class KeyDecoder {
  public:
   // linux_console: the bytes come from the Linux console (TERM=linux), whose F11 and F12 are
-  // Shift+F1 and Shift+F2.
-  explicit KeyDecoder(bool linux_console = false) : linux_console_(linux_console) {}
+  // Shift+F1 and Shift+F2. controls: the terminal's control keys.
+  explicit KeyDecoder(bool linux_console = false, ControlKeys controls = {})
+      : linux_console_(linux_console), controls_(controls) {}
 
   // Decodes bytes, appending the keys they complete to out; an incomplete sequence at the end
   // waits for the next call.
@@ -88,6 +98,10 @@ class KeyDecoder {
   void interrupt_string(std::vector<KeyEvent>& out);
   // A byte outside any sequence.
   void ground(unsigned b, std::vector<KeyEvent>& out);
+  // Whether b is the control key c (one that is set, and a control character but ESC).
+  static bool is(unsigned b, unsigned char c) {
+    return c != 0 && b == c && (c < 0x20 || c == 0x7f) && c != 0x1b;
+  }
 
   State state_ = State::ground;
   bool reply_ = false, first_ = false;  // CSI: a private marker seen; no byte yet
@@ -97,6 +111,7 @@ class KeyDecoder {
   int second_param_ = -1;               // CSI: the second (the modifier), -1 when empty
   bool past_second_ = false;            // CSI: the second parameter has ended
   bool linux_console_ = false;
+  ControlKeys controls_;
   int length_ = 0;                  // bytes of the current string sequence
   int width_ = 0, need_ = 0;        // UTF-8: sequence length, continuation bytes to come
   unsigned lo_ = 0x80, hi_ = 0xbf;  // UTF-8: range of the second byte

@@ -6,17 +6,18 @@
 // stop(), and also when the program ends another way: exit() (atexit), a signal that ends it,
 // a crash.
 //
-// Raw mode keeps Ctrl+C and Ctrl+Z from the terminal's own line discipline, so the display does
-// what that would have done, once the terminal is given back: Ctrl+C sends SIGINT to the whole
-// foreground process group (so that a shell loop around the gallery stops too) and Ctrl+Z sends
-// it SIGTSTP (so that a wrapper such as `sh -c` or `time` stops with it and the shell gets the
-// terminal back). SIGTERM, SIGHUP, SIGINT and SIGQUIT from outside end the program by that same
-// signal, after the terminal is given back: inside wait() by waking it through a self-pipe, so
-// that the gallery closes graphics as usual and stop() raises the signal again; while a figure
-// is drawing by restoring the terminal and raising it at once. SIGWINCH refits the picture;
-// SIGTSTP suspends with the terminal given back meanwhile, and SIGCONT redraws. A terminal that
-// hangs up (input at its end or failing, poll() reporting the hang-up, output failing) ends the
-// program as SIGHUP does, also where SIGHUP itself was ignored or went to another process.
+// Raw mode keeps Ctrl+C, Ctrl+\ and Ctrl+Z (or the keys stty set for them) from the terminal's
+// own line discipline, so the display does what that would have done, once the terminal is
+// given back: Ctrl+C sends SIGINT and Ctrl+\ SIGQUIT to the whole foreground process group (so
+// that a shell loop around the gallery stops too) and Ctrl+Z sends it SIGTSTP (so that a
+// wrapper such as `sh -c` or `time` stops with it and the shell gets the terminal back). SIGTERM,
+// SIGHUP, SIGINT and SIGQUIT from outside end the program by that same signal, after the terminal
+// is given back: inside wait() by waking it through a self-pipe, so that the gallery closes
+// graphics as usual and stop() raises the signal again; while a figure is drawing by restoring the
+// terminal and raising it at once. SIGWINCH refits the picture; SIGTSTP suspends with the terminal
+// given back meanwhile, and SIGCONT redraws. A terminal that hangs up (input at its end or failing,
+// poll() reporting the hang-up, output failing) ends the program as SIGHUP does, also where SIGHUP
+// itself was ignored or went to another process.
 //
 // The function keys that are the gallery's controls (F9 the drawing speed, F2 to F8 and
 // Shift+F2 and Shift+F8 the steps through a figure: keys.h) go to the keyboard apart from its
@@ -62,15 +63,6 @@ using namespace term;
 // sequence before it counts as the Escape key.
 constexpr int kAnswerMs = 200;
 constexpr int kEscapeMs = 40;
-// How often a frame held back while the output is backed up looks again for room.
-constexpr int kDrainMs = 20;
-
-// Whether the terminal takes no more output now: the bytes written are not yet read (a slow
-// link, a slow terminal) and fill its buffer, so a write would wait for them.
-bool output_backed_up() {
-  pollfd p{STDOUT_FILENO, POLLOUT, 0};
-  return poll(&p, 1, 0) == 0;
-}
 
 // The keys the terminal itself handles, for the panel at the menu.
 const std::vector<explain::Key>& display_keys() {
@@ -88,7 +80,7 @@ constexpr int kNoticeSignals[] = {SIGWINCH, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 // What the signal handlers share with the display. A handler may run at any moment, so it
-// touches only this, through async-signal-safe calls (write, tcsetattr, sigaction,
+// touches only this, through async-signal-safe calls (write, tcsetattr, fcntl, sigaction,
 // pthread_sigmask, kill, raise, _exit). One terminal display can be started at a time.
 struct SignalShared {
   std::atomic<bool> modes{false};    // the terminal is in our modes: restore_now() undoes them
@@ -96,6 +88,7 @@ struct SignalShared {
   std::atomic<bool> titled{false};   // the title shows a status: restore_now() gives it back
   int pipe_r = -1, pipe_w = -1;      // the self-pipe that wakes wait()
   termios saved{};                   // the terminal's modes before start()
+  int out_flags = -1;                // the standard output's file status flags before start()
   char restore[128] = {};            // what gives the screen back
   std::size_t restore_len = 0;
   struct sigaction old[NSIG] = {};  // the dispositions before start()
@@ -108,6 +101,8 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // that a write cut short.
 void restore_now() {
   if (!g.modes.exchange(false)) return;
+  // Blocking again, should a write without waiting have been cut short.
+  if (g.out_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, g.out_flags);
   [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, g.restore, g.restore_len);
   if (g.titled.exchange(false)) n = write(STDOUT_FILENO, kTitleRestore, sizeof kTitleRestore - 1);
   tcsetattr(STDIN_FILENO, TCSANOW, &g.saved);
@@ -240,7 +235,11 @@ class Terminal final : public pc::Display {
   std::string report() const;
   void measure();
   void draw();
+  // Writes s after what is still to go out of a frame, waiting until the terminal took it all.
   void write_all(std::string_view s);
+  // Writes what the terminal takes now of the frame still to go out, without waiting.
+  void write_ready();
+  bool writing() const { return out_at_ < out_.size(); }
   bool deliver(pc::Keyboard& kb);
   void handle_signals();
   void suspend();
@@ -276,10 +275,13 @@ class Terminal final : public pc::Display {
   // The frame last presented, the one copy of it the terminal keeps: a resize or a resumption
   // redraws it.
   std::unique_ptr<pc::Frame> last_;
-  // The last frame presented was held back, the output being backed up: it goes out once
-  // there is room, merged with whatever came after it (the renderer writes the difference to
-  // what was shown), so a slow link sees the drawing at its own pace and the last picture at
-  // once.
+  // The bytes of the frames drawn that the terminal has not taken yet, from out_at_ on. They
+  // go out without waiting while the figure draws on; a frame presented meanwhile is held back
+  // (held_) and goes out once they are all out, merged with whatever came after it (the
+  // renderer writes the difference to what was shown), so a slow link sees the drawing at its
+  // own pace and the last picture at once.
+  std::string out_;
+  std::size_t out_at_ = 0;
   bool held_ = false;
   std::optional<int> exit_;  // the status the program has to end with
   int end_signal_ = 0;       // the signal it ends by, once the terminal is back
@@ -291,20 +293,27 @@ bool Terminal::start() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || g.modes.load()) return false;
   env_ = environment();
   caps_ = choose(env_, options_.choices);
-  const auto term = env_.find("TERM");
-  decoder_ = KeyDecoder{term != env_.end() && term->second == "linux"};
   termios saved{};
   if (!caps_.usable || tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+  // The control keys are the terminal's own, as stty set them.
+  const auto term = env_.find("TERM");
+  decoder_ =
+      KeyDecoder{term != env_.end() && term->second == "linux",
+                 {saved.c_cc[VINTR], saved.c_cc[VQUIT], saved.c_cc[VSUSP], saved.c_cc[VEOF]}};
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
 
   g.saved = saved;
+  g.out_flags = fcntl(STDOUT_FILENO, F_GETFL);
   g.pipe_r = fds[0];
   g.pipe_w = fds[1];
   // What we drew is cleared before the alternate screen is left: a terminal without one (GNU
   // screen as it comes) is then left blank rather than showing the last picture.
+  // A synchronized frame cut short is ended, except in kitty, which writes a complaint to its
+  // log for an end outside one (and sends its images unsynchronized: render.h).
   std::string restore = "\x18\x1b[0m\x1b[?2026l\x1b[H\x1b[2J\x1b[?25h\x1b[?7h\x1b[?1049l";
-  if (caps_.pixels == PixelMode::kitty) restore = "\x1b_Ga=d,d=A\x1b\\" + restore;
+  if (caps_.pixels == PixelMode::kitty)
+    restore = "\x1b_Ga=d,d=A\x1b\\\x18\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?7h\x1b[?1049l";
   std::memcpy(g.restore, restore.data(), restore.size());
   g.restore_len = restore.size();
   install_handlers();
@@ -338,6 +347,8 @@ bool Terminal::start() {
   tour_ = false;
   tone_ = 0;
   last_.reset();
+  out_.clear();
+  out_at_ = 0;
   held_ = false;
   return true;
 }
@@ -488,7 +499,8 @@ void Terminal::present(const pc::Frame& f) {
   *last_ = f;
   if (f.tour && !tour_) panel_ = true;
   tour_ = f.tour;
-  if (output_backed_up()) {
+  write_ready();
+  if (writing()) {
     held_ = true;
     return;
   }
@@ -505,10 +517,40 @@ void Terminal::draw() {
   // Known before the bytes go out, so that an end meanwhile gives back a title pushed (and
   // never pops one it did not push).
   g.titled = renderer_->holds_title();
-  write_all(out);
+  if (!writing()) {
+    out_.clear();
+    out_at_ = 0;
+  }
+  out_ += out;
+  write_ready();
+}
+
+void Terminal::write_ready() {
+  while (writing() && !broken_ && g.out_flags >= 0) {
+    // Without waiting only for this write: the file description is shared with the shell
+    // (and with standard input and error), which expect it blocking.
+    fcntl(STDOUT_FILENO, F_SETFL, g.out_flags | O_NONBLOCK);
+    const ssize_t n = write(STDOUT_FILENO, out_.data() + out_at_, out_.size() - out_at_);
+    const int e = errno;
+    fcntl(STDOUT_FILENO, F_SETFL, g.out_flags);
+    if (n > 0) {
+      out_at_ += static_cast<std::size_t>(n);
+    } else if (n < 0 && e == EAGAIN) {
+      return;
+    } else if (n == 0 || e != EINTR) {
+      hung_up();
+    }
+  }
+  if (g.out_flags < 0) write_all({});  // flags unknown: written waiting, as any other
 }
 
 void Terminal::write_all(std::string_view s) {
+  if (writing()) {
+    const std::string rest = out_.substr(out_at_);
+    out_.clear();
+    out_at_ = 0;
+    write_all(rest);
+  }
   while (!s.empty() && !broken_) {
     const ssize_t n = write(STDOUT_FILENO, s.data(), s.size());
     if (n > 0) {
@@ -545,10 +587,11 @@ void Terminal::wait(pc::Keyboard& kb, int timeout_ms) {
         ms = now >= deadline ? 0 : static_cast<int>(deadline - now);
       }
       if (decoder_.pending()) ms = ms < 0 ? kEscapeMs : std::min(ms, kEscapeMs);
-      if (held_ && !output_backed_up()) draw();
-      if (held_) ms = ms < 0 ? kDrainMs : std::min(ms, kDrainMs);
-      pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g.pipe_r, POLLIN, 0}};
-      const int n = poll(p, 2, ms);
+      write_ready();
+      if (held_ && !writing()) draw();
+      // While a frame goes out, the wait also wakes when the terminal takes more.
+      pollfd p[3] = {{STDIN_FILENO, POLLIN, 0}, {g.pipe_r, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
+      const int n = poll(p, writing() ? 3 : 2, ms);
       if (n < 0 && errno != EINTR) {
         kb.end();
         break;
@@ -625,6 +668,10 @@ bool Terminal::deliver(pc::Keyboard& kb) {
         end_by(SIGINT, true);
         any = true;
         break;
+      case KeyKind::quit:
+        end_by(SIGQUIT, true);
+        any = true;
+        break;
       case KeyKind::end_of_input:
         // As on a terminal's own line editing: Ctrl+D ends the input only on an empty entry.
         if (entry_ == 0) {
@@ -687,7 +734,11 @@ void Terminal::suspend() {
 }
 
 void Terminal::tone(int hz) {
-  if (started_ && hz > 0 && tone_ == 0) write_all("\a");
+  // The bell goes after the picture it ends, held back or not.
+  if (started_ && hz > 0 && tone_ == 0) {
+    if (held_) draw();
+    write_all("\a");
+  }
   tone_ = hz;
 }
 
