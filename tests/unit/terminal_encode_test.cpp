@@ -286,6 +286,12 @@ TEST(TerminalSymbols, BelowTheMenusSizeItSaysWhatIsNeededAndKeepsThePrompt) {
     EXPECT_GT(at.back(), 0) << "the prompt still shows";
     EXPECT_EQ(grid.cursor_y, at.back());
   }
+  // Narrower, in fewer words, never cut.
+  for (const auto& [cols, say] : {std::pair{39, "The menu needs 59 x 21"},
+                                  std::pair{21, "Needs 59 x 21"}, std::pair{12, "59x21"}}) {
+    const TermGrid grid = compose_symbols(s, cols, 15, 0.5, caps_of(ColorMode::indexed16));
+    EXPECT_EQ(row_text(grid, 0), say) << cols << " columns";
+  }
 }
 
 // After Enter left a figure the console reads on the row below the prompt: that row is shown,

@@ -166,9 +166,14 @@ TermGrid compose_symbols(const pc::Frame& f, int term_cols, int term_rows, doubl
   if (small) {
     const int top = std::min(l.top + 1, term_rows - 1);
     rows = place_text_rows(used, top, std::max(1, l.rows - (top - l.top)));
-    const std::string say = "The menu needs " + std::to_string(needs.cols) + " x " +
-                            std::to_string(needs.rows) + " (this is " + std::to_string(term_cols) +
-                            " x " + std::to_string(term_rows) + ")";
+    // The longest of the ways to say it that fits the row.
+    const std::string need = std::to_string(needs.cols) + " x " + std::to_string(needs.rows);
+    const std::string have = std::to_string(term_cols) + " x " + std::to_string(term_rows);
+    std::string say;
+    for (const std::string& way :
+         {"The menu needs " + need + " (this is " + have + ")", "The menu needs " + need,
+          "Needs " + need, std::to_string(needs.cols) + "x" + std::to_string(needs.rows)})
+      if (say.empty() && static_cast<int>(way.size()) <= term_cols) say = way;
     for (int x = 0; x < term_cols; ++x)
       put(x, 0,
           {x < static_cast<int>(say.size()) ? static_cast<std::uint32_t>(say[x]) : ' ', ink15,

@@ -13,7 +13,8 @@
 // that place_text_rows() gives them; a run of text prints as consecutive characters. Every
 // cell of the terminal is written, also outside the picture, so the whole terminal shows the
 // screen's background whatever the terminal's own (GNU screen clears in its own colour).
-// When the text does not fit, the first row says what size the menu needs.
+// When the text does not fit, the first row says what size the menu needs, in as many words as
+// the row has room for ("The menu needs 59 x 21 (this is 40 x 15)" down to "59x21").
 #pragma once
 #include <cstdint>
 #include <string>
