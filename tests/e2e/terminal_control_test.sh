@@ -2,7 +2,8 @@
 # End to end: what the user says of the terminal, read back from a tmux server of its own
 # (100 x 40). --terminal-mode blocks draws the orbits of Mira's system in half blocks, no
 # braille; NO_COLOR draws them in braille without any colour code, and --colors 16 brings the
-# colours back; --verbose says what was chosen and why on standard error. With standard
+# colours back; --verbose says what was chosen and why on standard error, and so does a sixel
+# mode named that the terminal does not answer to, without it. With standard
 # output in a file and no desktop, the start-up error shows in the terminal (standard error)
 # as well as in the file, and the key it waits for ends the program with status 1.
 # Usage: terminal_control_test.sh BUILD_DIR
@@ -74,6 +75,19 @@ codes=$(colour_codes)
 grep -qx 37 <<<"$codes" || fail "NO_COLOR with --colors 16: no white (37) among '$codes'"
 leave
 echo "ok: NO_COLOR: $n_braille cells of braille without a colour code; --colors 16 colours them"
+
+# sixel named where the terminal (tmux) does not answer that it draws it: said without
+# --verbose, once the terminal is given back.
+tm send-keys -t g "clear; TERM=screen '$prog' --terminal-mode sixel 2>'$scratch/err'; echo STATUS=\$?" Enter
+wait_until "the gallery's start" test -e "$scratch/err"
+sleep 0.5
+tm send-keys -t g 0 Enter
+sleep 0.3
+tm send-keys -t g x
+wait_until "the end" shows "STATUS=0"
+want="vortaniq: the terminal shows sixel in 16 colours (--terminal-mode), though it did not answer that it draws sixels"
+[[ $(cat "$scratch/err") == "$want" ]] || fail "a sixel mode unanswered: '$(cat "$scratch/err")'"
+echo "ok: a mode named that the terminal does not answer to is said on standard error"
 
 # Standard output in a file, no desktop: no display starts.
 tm send-keys -t g "clear; '$prog' >'$scratch/out'; echo STATUS=\$?" Enter
