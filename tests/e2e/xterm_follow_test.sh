@@ -56,12 +56,7 @@ open_xterm() {
       '$prog' $options; echo \$? >'$tmp/status'" 2>"$tmp/xterm.err" &
   term=$!
   pids+=("$term")
-  wid=
-  for _ in $(seq 100); do
-    wid=$(xdt search --onlyvisible --name '^vortaniq-xterm$' 2>/dev/null | head -n 1) && [[ -n $wid ]] && break
-    kill -0 "$term" 2>/dev/null || break
-    sleep 0.1
-  done
+  wid=$(xdt search --sync --onlyvisible --name '^vortaniq-xterm$' 2>/dev/null | head -n 1) || true
   [[ -n $wid ]] || fail "no xterm window; xterm said: $(cat "$tmp/xterm.err")"
   focus "$wid" || fail "could not focus the window"
   wait_until "the gallery under xterm" find_gallery

@@ -103,14 +103,22 @@ Caps choose_caps(const Env& env) {
   return c;
 }
 
+namespace {
+// The value a table of names gives a name, if any.
+template <typename T, std::size_t N>
+std::optional<T> named(const std::pair<std::string_view, T> (&names)[N], std::string_view name) {
+  for (const auto& [n, v] : names)
+    if (n == name) return v;
+  return std::nullopt;
+}
+}  // namespace
+
 std::optional<ModeChoice> parse_mode_choice(std::string_view name) {
   static constexpr std::pair<std::string_view, ModeChoice> names[] = {
       {"auto", ModeChoice::automatic}, {"symbols", ModeChoice::symbols},
       {"blocks", ModeChoice::blocks},  {"ascii", ModeChoice::ascii},
       {"sixel", ModeChoice::sixel},    {"kitty", ModeChoice::kitty}};
-  for (const auto& [n, m] : names)
-    if (n == name) return m;
-  return std::nullopt;
+  return named(names, name);
 }
 
 std::optional<ColorChoice> parse_color_choice(std::string_view name) {
@@ -119,9 +127,7 @@ std::optional<ColorChoice> parse_color_choice(std::string_view name) {
       {"16", ColorChoice::c16},
       {"256", ColorChoice::c256},
       {"24bit", ColorChoice::c24bit}};
-  for (const auto& [n, m] : names)
-    if (n == name) return m;
-  return std::nullopt;
+  return named(names, name);
 }
 
 Caps choose(const Env& env, const Choices& choices) {
