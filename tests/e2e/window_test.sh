@@ -233,7 +233,8 @@ done
 ok "the X server ended 0 to 285 ms after the launch: status 69 and our message every time"
 
 # No display: the start-up fails as the graphics library's does, and the key that it waits
-# for does not come (standard input is empty).
+# for does not come (standard input is empty). Standard output is a file, so standard error
+# says the same.
 no_server=200
 while [[ -e /tmp/.X$no_server-lock || -e /tmp/.X11-unix/X$no_server ]]; do ((no_server++)); done
 no_display() {
@@ -244,7 +245,7 @@ no_display() {
   [[ $status == 1 ]] || fail "$name: exit status $status, expected 1"
   [[ $(cat "$tmp/$name.out") == "Graphics error: Graphics hardware not detected"$'\n'"Press any key to halt:" ]] ||
     fail "$name: printed '$(cat "$tmp/$name.out")'"
-  [[ ! -s $tmp/$name.err ]] || fail "$name: wrote to standard error"
+  cmp -s "$tmp/$name.out" "$tmp/$name.err" || fail "$name: standard error said '$(cat "$tmp/$name.err")'"
 }
 no_display no-display
 ok "without DISPLAY the start-up fails: 'Graphics hardware not detected', status 1"
