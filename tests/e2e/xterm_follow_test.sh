@@ -2,7 +2,9 @@
 # End to end: the gallery in xterm on a private X server, following what becomes of its
 # terminal. Started as a VT340 at 80 x 24, too small for the picture at 1x (and xterm's answer
 # for the largest graphic is the window's size then): symbols; grown to 200 x 60 the gallery
-# asks again, and the next figure is a sixel image, exact. The window closed while a figure is
+# asks again, and the next figure is a sixel image, exact. In tmux inside it, passthrough
+# allowed, the figure goes through tmux, exact, and again after tmux showed another window (it
+# tells the gallery by a focus event). The window closed while a figure is
 # drawing slowly, under a shell that ignores SIGHUP (so that only the dead line tells): the
 # gallery ends at once, by SIGHUP (status 129), instead of drawing on into nothing.
 # Usage: xterm_follow_test.sh BUILD_DIR
@@ -99,6 +101,46 @@ sleep 0.3
 xdt key x
 wait_until "the end" test -s "$tmp/status"
 [[ $(cat "$tmp/status") == 0 ]] || fail "the gallery ended with status $(cat "$tmp/status")"
+wait "$term" 2>/dev/null || true
+
+# tmux in xterm as a VT340, its passthrough allowed: the gallery asks xterm through tmux, and
+# the figure is sixel, exact; shown again when tmux draws the pane anew after another window.
+sock=vortaniq-e2e-follow-$$
+tmx() { tmux -L "$sock" "$@"; }
+trap 'tmx kill-server 2>/dev/null || true; cleanup' EXIT
+rm -f "$tmp/status"
+xterm -ti vt340 -T vortaniq-xterm -bg "#$bg" -fg white -fn fixed -geometry 120x42 \
+  -e env -u DISPLAY LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -L "$sock" -f /dev/null new-session \
+  "tmux set -g allow-passthrough on; tmux set -g focus-events on; '$prog'; echo \$? >'$tmp/status'" \
+  2>"$tmp/xterm.err" &
+term=$!
+pids+=("$term")
+wid=$(xdt search --sync --onlyvisible --name '^vortaniq-xterm$' 2>/dev/null | head -n 1) || true
+[[ -n $wid ]] || fail "no xterm window; xterm said: $(cat "$tmp/xterm.err")"
+focus "$wid" || fail "could not focus the window"
+wait_until "the gallery in tmux" tmx has-session
+pane_raw() { stty -F "$(tmx display-message -p '#{pane_tty}')" -a 2>/dev/null | grep -q -- '-icanon'; }
+wait_until "the gallery's raw mode in tmux" pane_raw
+# 26 Enter; the keys go in through tmux.
+tmx send-keys 26 Enter
+# The picture is looked for above tmux's status line (the last of the 42 rows of 13 pixels).
+above_status=0,0,724,534
+"$check" match "$wid" 26 --find "$bg" --scale 1 --box "$above_status" --dump "$tmp/last.ppm" >/dev/null || {
+  cp "$tmp/last.ppm" "$build/xterm_follow_failed.ppm" 2>/dev/null || true
+  fail "in tmux 26 is not the orbits of Mira's system at 1x (last grab: $build/xterm_follow_failed.ppm)"
+}
+ok "in tmux with passthrough: 26 as sixel, exact"
+tmx new-window
+tmx select-window -t :0
+"$check" match "$wid" 26 --find "$bg" --scale 1 --box "$above_status" >/dev/null ||
+  fail "after another tmux window, 26 is not shown again"
+ok "after another tmux window: shown again"
+tmx send-keys -t :0 Right 0 Enter
+sleep 0.3
+tmx send-keys -t :0 x
+wait_until "the end" test -s "$tmp/status"
+[[ $(cat "$tmp/status") == 0 ]] || fail "the gallery in tmux ended with status $(cat "$tmp/status")"
+tmx kill-server 2>/dev/null || true
 wait "$term" 2>/dev/null || true
 
 # The window closed mid-drawing, SIGHUP ignored: the dead line ends the gallery.

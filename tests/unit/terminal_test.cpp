@@ -62,6 +62,7 @@ TEST(TerminalKeys, DecodeAsTheKeyboardQueueWantsThem) {
       {"Ctrl+D", "\x04", {{KeyKind::end_of_input, 0}}},
       {"Ctrl+Z", "\x1a", {{KeyKind::suspend, 0}}},
       {"Ctrl+backslash", "\x1c", {{KeyKind::quit, 0}}},
+      {"the focus back, and gone", "\x1b[I\x1b[O7", {{KeyKind::focus, 0}, ch('7')}},
       {"other Ctrl keys", "\x01\x1e", {kNo, kNo}},
       {"device attributes answer", "\x1b[?62;4;22c", {}},
       {"cell size answer, then a key", "\x1b[6;16;8t1", {ch('1')}},
@@ -486,13 +487,13 @@ TEST(TerminalCaps, ChosenFromTheEnvironment) {
        P::symbols,
        C::truecolor,
        S::braille},
-      {"tmux inside kitty: symbols in 256 colours, no question",
+      {"tmux inside kitty: symbols in 256 colours, the terminal outside asked through tmux",
        {{"TERM", "tmux-256color"},
         {"TMUX", "/tmp/tmux-0/default,1,0"},
         {"KITTY_WINDOW_ID", "1"},
         {"LANG", "C.UTF-8"}},
        true,
-       false,
+       true,
        P::symbols,
        C::indexed240,
        S::braille},
@@ -770,6 +771,12 @@ TEST(TerminalCaps, EachAnswerToTheAttributesClosesOneRoundOfQueries) {
   EXPECT_EQ(device_attributes_end("\x1b[?2;0;480;312S\x1b[?62;4"), std::string::npos);
   EXPECT_EQ(device_attributes_end("\x1b[>41;390;0c"), std::string::npos) << "secondary";
   EXPECT_TRUE(kitty_answered("\x1b_Gi=31;OK\x1b\\\x1b[?62c"));
+  // Inside tmux the queries (and images) pass through to the terminal outside; not in screen.
+  EXPECT_TRUE(choose_caps({{"TERM", "screen"}, {"TMUX", "/tmp/t,1,0"}}).passthrough);
+  EXPECT_FALSE(choose_caps({{"TERM", "screen"}, {"STY", "1.pts-0"}}).passthrough);
+  EXPECT_FALSE(choose_caps({{"TERM", "xterm"}}).passthrough);
+  EXPECT_EQ(tmux_passthrough("\x1b[c\x1bPq#1\x1b\\"),
+            "\x1bPtmux;\x1b\x1b[c\x1b\x1bPq#1\x1b\x1b\\\x1b\\");
   EXPECT_FALSE(kitty_answered("\x1b_Gi=31;ENOTSUPPORTED:\x1b\\\x1b[?62c"));
 }
 

@@ -38,12 +38,13 @@ bool parse_answer(std::string_view bytes, std::string_view prefix, char last, in
 }
 
 // Which rule of the list in caps.h a terminal of this environment falls under.
-enum class Kind { dumb, multiplexer, linux_console, kitty, sixel, unknown };
+enum class Kind { dumb, tmux, multiplexer, linux_console, kitty, sixel, unknown };
 
 Kind kind_of(const Env& env) {
   const std::string term = env_get(env, "TERM");
   const std::string program = env_get(env, "TERM_PROGRAM");
   if (term == "dumb") return Kind::dumb;
+  if (env.count("TMUX") && !env.count("STY")) return Kind::tmux;
   if (env.count("TMUX") || env.count("STY") || term.starts_with("screen") ||
       term.starts_with("tmux"))
     return Kind::multiplexer;
@@ -90,7 +91,11 @@ Caps choose_caps(const Env& env) {
                               : SymbolSet::braille;
   if (linux_console) c.colors = ColorMode::indexed16;
 
-  if (kind == Kind::multiplexer || linux_console) {
+  if (kind == Kind::tmux) {
+    c.pixels = PixelMode::symbols;
+    c.ask = true;
+    c.passthrough = true;
+  } else if (kind == Kind::multiplexer || linux_console) {
     c.pixels = PixelMode::symbols;
   } else if (kind == Kind::kitty) {
     c.pixels = PixelMode::kitty;
@@ -193,6 +198,11 @@ std::string choice_reason(const Env& env, const Choices& choices, bool answered_
     switch (kind_of(env)) {
       case Kind::dumb:
         return "TERM=dumb cannot place the cursor";
+      case Kind::tmux:
+        why = answered_sixel ? "the terminal outside tmux answered that it draws sixels"
+                             : "inside tmux, the terminal outside it did not answer (through "
+                               "allow-passthrough) that it draws sixels";
+        break;
       case Kind::multiplexer:
         why = "inside tmux or screen";
         break;
@@ -274,6 +284,16 @@ std::size_t device_attributes_end(std::string_view bytes) {
     if (i < bytes.size() && bytes[i] == 'c') return i + 1;
   }
   return std::string_view::npos;
+}
+
+std::string tmux_passthrough(std::string_view seq) {
+  std::string out = "\x1bPtmux;";
+  out.reserve(seq.size() + 16);
+  for (const char c : seq) {
+    if (c == '\x1b') out += '\x1b';
+    out += c;
+  }
+  return out + "\x1b\\";
 }
 
 bool kitty_answered(std::string_view bytes) {

@@ -3,8 +3,11 @@
 //
 // How the choice is made:
 // 1. TERM=dumb cannot place the cursor: no terminal display.
-// 2. Inside tmux or screen (TMUX or STY set, or TERM screen* / tmux*): symbols, no query;
-//    a multiplexer passes images through unreliably, if at all.
+// 2. Inside tmux (TMUX set): the terminal outside is asked through tmux's passthrough (DCS
+//    tmux; ...), which tmux forwards only where allow-passthrough is on: sixel when that
+//    terminal answers that it draws it, each image then passed through to it; symbols
+//    otherwise, also when no answer comes. Inside GNU screen (STY set) or another multiplexer
+//    (TERM screen* / tmux* without TMUX): symbols, no query.
 // 3. The Linux console (TERM=linux): half blocks in 16 colours (8 for the background), the
 //    symbols its fonts have.
 // 4. kitty (KITTY_WINDOW_ID, TERM=xterm-kitty) and Ghostty (TERM=xterm-ghostty,
@@ -50,6 +53,7 @@ struct Caps {
   SymbolSet symbols = SymbolSet::braille;
   bool utf8 = true;           // text above ASCII may be written as UTF-8
   bool kitty_frames = false;  // kitty: a changed region goes as an edit of the image shown
+  bool passthrough = false;   // inside tmux: queries and images go to the terminal outside it
   bool operator==(const Caps&) const = default;
 };
 
@@ -97,6 +101,9 @@ DeviceAttributes parse_device_attributes(std::string_view bytes);
 // Where the first whole answer to ESC [ c in bytes ends (just after its 'c'): the answers before
 // it are to the queries sent with it; npos when no whole answer is there.
 std::size_t device_attributes_end(std::string_view bytes);
+
+// seq wrapped in tmux's passthrough: DCS tmux ; seq with every ESC doubled ST.
+std::string tmux_passthrough(std::string_view seq);
 
 // Whether bytes hold kitty's answer to a graphics query of image id 31 (ESC _ G i=31 ; OK).
 bool kitty_answered(std::string_view bytes);

@@ -121,6 +121,8 @@ void KeyDecoder::step(unsigned b, std::vector<KeyEvent>& out) {
         if (!final_byte) {
           out.push_back({KeyKind::nochar, 0});
           ground(b, out);  // a broken sequence: the byte counts on its own
+        } else if (!reply_ && plain_ && first_param_ == -1 && (b == 'I' || b == 'O')) {
+          if (b == 'I') out.push_back({KeyKind::focus, 0});
         } else if (!reply_ && b != 't') {
           out.push_back(plain_ ? csi_key(first_param_, second_param_, b, linux_console_)
                                : KeyEvent{KeyKind::nochar, 0});

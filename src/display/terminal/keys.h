@@ -21,6 +21,8 @@
 //   modifier parameter: it sends Shift+F3 to Shift+F10 as F13 to F20 (CSI 25~, 26~, 28~, 29~,
 //   31~, 32~, 33~, 34~), which are those keys with Shift here, and Shift+F1 and Shift+F2 as
 //   F11 and F12, which a decoder made for the Linux console takes as Shift+F1 and Shift+F2.
+// - CSI I is the focus coming back (focus reporting, DECSET 1004), an event of its own; CSI O
+//   (the focus gone) is dropped.
 // - Any other escape sequence (CSI, SS3, Alt+key) is one key without a character, whatever its
 //   length. The terminal's replies to queries (CSI with a private marker such as "ESC [ ? 62 ;
 //   4 c", window reports ending in 't', and DCS, OSC, APC, PM and SOS strings) are dropped, so
@@ -45,6 +47,7 @@ enum class KeyKind : std::uint8_t {
   end_of_input,  // Ctrl+D
   suspend,       // Ctrl+Z
   quit,          // Ctrl+backslash
+  focus,         // the terminal's window (or tmux's pane) got the focus: CSI I
 };
 
 // The terminal's own control keys, as its settings (termios c_cc: VINTR, VQUIT, VSUSP, VEOF)

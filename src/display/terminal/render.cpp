@@ -48,8 +48,9 @@ struct Renderer::Impl {
   Caps caps;
   int term_cols = 80, term_rows = 24, cell_w = 0, cell_h = 0;
   int limit_w = 0, limit_h = 0;
-  TermGrid shown;    // the terminal's cells as written; cols = 0: not known
-  IndexImage image;  // the image shown; w = 0: none
+  int origin_col = 0, origin_row = 0;  // where the terminal starts on the one outside tmux
+  TermGrid shown;                      // the terminal's cells as written; cols = 0: not known
+  IndexImage image;                    // the image shown; w = 0: none
   // The next image, made from the image shown by repainting what changed (the same as it
   // between frames, when image.w > 0), and the screen's pixels it was made from.
   IndexImage next;
@@ -142,6 +143,12 @@ struct Renderer::Impl {
     // status goes in the bottom row, which the image leaves free, in the terminal's colours,
     // and so does the panel beside it.
     TermGrid grid = blank_grid(term_cols, term_rows, {' ', kDefaultInk, kDefaultInk});
+    // tmux draws the cells written to it after an image passed through: the terminal is
+    // cleared instead, and no cell under the image is written.
+    if (caps.passthrough && shown.cols != term_cols) {
+      out += "\x1b[0m\x1b[H\x1b[2J";
+      shown = blank_grid(term_cols, term_rows, {' ', kDefaultInk, kDefaultInk});
+    }
     put_status(grid, status, pl.left, term_rows - 1, kDefaultInk, kDefaultInk, caps.utf8);
     if (panel)
       put_panel(grid, *panel, place.left, 0, place.cols, place.rows, kDefaultInk, kDefaultInk,
@@ -164,7 +171,13 @@ struct Renderer::Impl {
       // Only the part of the screen that changed is scaled and compared.
       changed = repaint(next, source, f, pl);
     }
-    if (sixel) {
+    if (sixel && caps.passthrough) {
+      PixelLayout outside = pl;
+      outside.left += origin_col;
+      outside.top += origin_row;
+      const std::string images = sixel_update(next, image, outside, cw, ch, &changed);
+      if (!images.empty()) out += tmux_passthrough(images);
+    } else if (sixel) {
       out += sixel_update(next, image, pl, cw, ch, &changed);
     } else {
       out += kitty_update(next, image, pl, cw, ch, caps.kitty_frames, kitty_id, &changed);
@@ -198,6 +211,12 @@ void Renderer::resize(int cols, int rows, int cell_w, int cell_h) {
 
 void Renderer::set_caps(const Caps& caps) {
   impl_->caps = caps;
+  impl_->forget();
+}
+
+void Renderer::set_origin(int col, int row) {
+  impl_->origin_col = col;
+  impl_->origin_row = row;
   impl_->forget();
 }
 

@@ -42,6 +42,9 @@ class Renderer {
   void resize(int cols, int rows, int cell_w, int cell_h);
   // What the terminal shows, learnt anew (a late answer): the next frame draws it whole.
   void set_caps(const Caps& caps);
+  // Where the terminal's cell (0, 0) is on the terminal outside tmux (Caps::passthrough):
+  // images passed through are placed there. The next frame draws the whole terminal.
+  void set_origin(int col, int row);
   // The largest sixel graphic the terminal draws, in pixels (0: no limit known).
   void limit_graphics(int w, int h);
   // Appends to out what turns the terminal's contents into this screen, cursor included, with

@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -63,6 +64,9 @@ using namespace term;
 // sequence before it counts as the Escape key.
 constexpr int kAnswerMs = 200;
 constexpr int kEscapeMs = 40;
+// tmux drops what passes through to a pane it is about to draw anew (after a resize, another
+// window shown): images and queries go again once it has.
+constexpr int kTmuxRedrawMs = 150;
 
 // The keys the terminal itself handles, for the panel at the menu.
 const std::vector<explain::Key>& display_keys() {
@@ -222,6 +226,11 @@ class Terminal final : public pc::Display {
 
  private:
   void enter_modes();
+  // The two halves of enter_modes(): the input raw, and the screen's modes. Queries go out
+  // between them: tmux lets nothing through to a pane while it switches it to the alternate
+  // screen.
+  void raw_input();
+  void screen_modes();
   // Sends the queries (the largest sixel graphic, a cell's pixels where the kernel does not
   // know them, kitty graphics where that mode was named, and ESC [ c, whose answer comes last)
   // and takes the answers as they come: ask() waits a moment for them at start, a resize sends
@@ -234,6 +243,8 @@ class Terminal final : public pc::Display {
   // The line that says what the terminal shows and why (empty when there is nothing to say).
   std::string report() const;
   void measure();
+  // Inside tmux, with images passed through: where this pane is on the terminal outside.
+  void place_pane();
   void draw();
   // Writes s after what is still to go out of a frame, waiting until the terminal took it all.
   void write_all(std::string_view s);
@@ -242,6 +253,8 @@ class Terminal final : public pc::Display {
   bool writing() const { return out_at_ < out_.size(); }
   bool deliver(pc::Keyboard& kb);
   void handle_signals();
+  // Inside tmux: the images (and the queries) again once tmux has drawn the pane anew.
+  void repaint_if_due();
   void suspend();
   // The program has to end by this signal (Ctrl+C typed, or one from outside): the next wait
   // pushes the exit event of status 128 + sig into the keyboard queue, and stop() raises it
@@ -283,9 +296,10 @@ class Terminal final : public pc::Display {
   std::string out_;
   std::size_t out_at_ = 0;
   bool held_ = false;
-  std::optional<int> exit_;  // the status the program has to end with
-  int end_signal_ = 0;       // the signal it ends by, once the terminal is back
-  bool to_group_ = false;    // ... sent to the whole process group
+  std::uint64_t repaint_at_ = 0;  // when repaint_if_due() sends again; 0: not due
+  std::optional<int> exit_;       // the status the program has to end with
+  int end_signal_ = 0;            // the signal it ends by, once the terminal is back
+  bool to_group_ = false;         // ... sent to the whole process group
 };
 
 bool Terminal::start() {
@@ -312,6 +326,7 @@ bool Terminal::start() {
   // A synchronized frame cut short is ended, except in kitty, which writes a complaint to its
   // log for an end outside one (and sends its images unsynchronized: render.h).
   std::string restore = "\x18\x1b[0m\x1b[?2026l\x1b[H\x1b[2J\x1b[?25h\x1b[?7h\x1b[?1049l";
+  if (caps_.passthrough) restore = "\x1b[?1004l" + restore;
   if (caps_.pixels == PixelMode::kitty)
     restore = "\x1b_Ga=d,d=A\x1b\\\x18\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?7h\x1b[?1049l";
   std::memcpy(g.restore, restore.data(), restore.size());
@@ -320,15 +335,18 @@ bool Terminal::start() {
   static const bool at_exit = std::atexit(restore_now) == 0;
   (void)at_exit;
 
-  enter_modes();
+  raw_input();
   renderer_ = std::make_unique<Renderer>(caps_);
   answers_.clear();
   queries_ = 0;
   answered_ = answered_sixel_ = answered_kitty_ = false;
   graphic_w_ = graphic_h_ = answered_w_ = answered_h_ = 0;
+  repaint_at_ = 0;
   if (caps_.ask || caps_.pixels == PixelMode::sixel || options_.choices.mode == ModeChoice::kitty)
     ask();
+  screen_modes();
   measure();
+  place_pane();
   report_ = report();
   // Said at once where standard error is not a terminal (a log); else once the terminal is
   // given back, so that it neither spoils the picture nor is wiped with it.
@@ -376,6 +394,11 @@ void Terminal::stop() {
 // Raw input that read() returns at once (VMIN = VTIME = 0: poll() does the waiting), and the
 // alternate screen without autowrap and cursor.
 void Terminal::enter_modes() {
+  raw_input();
+  screen_modes();
+}
+
+void Terminal::raw_input() {
   termios raw = g.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
@@ -383,7 +406,13 @@ void Terminal::enter_modes() {
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   g.modes = true;
+}
+
+void Terminal::screen_modes() {
   write_all("\x1b[?1049h\x1b[?7l\x1b[?25l");
+  // Inside tmux the focus coming back says that tmux drew the pane anew (where its
+  // focus-events option is on).
+  if (caps_.passthrough) write_all("\x1b[?1004h");
 }
 
 // Asks for the device attributes and the largest sixel graphic (and a cell's pixel size when the
@@ -417,7 +446,8 @@ void Terminal::send_queries() {
   q += "\x1b[?2;1;0S";
   if (options_.choices.mode == ModeChoice::kitty) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
   q += "\x1b[c";
-  write_all(q);
+  // Inside tmux the terminal outside answers, where tmux lets the queries through.
+  write_all(caps_.passthrough ? tmux_passthrough(q) : q);
   ++queries_;
 }
 
@@ -437,6 +467,7 @@ bool Terminal::take_answers(std::string_view bytes) {
       if (caps_.ask && caps_.pixels == PixelMode::symbols) {
         caps_.pixels = PixelMode::sixel;
         renderer_->set_caps(caps_);
+        place_pane();
         changed = true;
       }
     }
@@ -477,6 +508,16 @@ std::string Terminal::report() const {
     line += std::string(", though it did not answer that it draws ") +
             (named == ModeChoice::sixel ? "sixels" : "kitty graphics");
   return line + "\n";
+}
+
+void Terminal::place_pane() {
+  if (!caps_.passthrough || caps_.pixels != PixelMode::sixel) return;
+  int col = 0, row = 0;
+  if (FILE* p = popen("tmux display-message -p '#{pane_left} #{pane_top}' 2>/dev/null", "r")) {
+    if (std::fscanf(p, "%d %d", &col, &row) != 2) col = row = 0;
+    pclose(p);
+  }
+  renderer_->set_origin(std::max(col, 0), std::max(row, 0));
 }
 
 void Terminal::measure() {
@@ -588,7 +629,13 @@ void Terminal::wait(pc::Keyboard& kb, int timeout_ms) {
       }
       if (decoder_.pending()) ms = ms < 0 ? kEscapeMs : std::min(ms, kEscapeMs);
       write_ready();
+      repaint_if_due();
       if (held_ && !writing()) draw();
+      if (repaint_at_) {
+        const std::uint64_t now = now_ms();
+        const int until = now >= repaint_at_ ? 0 : static_cast<int>(repaint_at_ - now);
+        ms = ms < 0 ? until : std::min(ms, until);
+      }
       // While a frame goes out, the wait also wakes when the terminal takes more.
       pollfd p[3] = {{STDIN_FILENO, POLLIN, 0}, {g.pipe_r, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
       const int n = poll(p, writing() ? 3 : 2, ms);
@@ -672,6 +719,10 @@ bool Terminal::deliver(pc::Keyboard& kb) {
         end_by(SIGQUIT, true);
         any = true;
         break;
+      case KeyKind::focus:
+        // tmux draws the pane anew (another window was shown meanwhile): the images with it.
+        if (caps_.passthrough) repaint_at_ = now_ms() + kTmuxRedrawMs;
+        break;
       case KeyKind::end_of_input:
         // As on a terminal's own line editing: Ctrl+D ends the input only on an empty entry.
         if (entry_ == 0) {
@@ -709,12 +760,22 @@ void Terminal::handle_signals() {
     broken_ = false;
   }
   if (resized || resumed) {
+    place_pane();
     // The largest sixel graphic follows the window in xterm: asked anew, the picture drawn
     // meanwhile within the last answer, and again once the new answer comes.
-    if (resized && caps_.pixels == PixelMode::sixel) send_queries();
+    if (resized && caps_.pixels == PixelMode::sixel && !caps_.passthrough) send_queries();
+    if (caps_.passthrough) repaint_at_ = now_ms() + kTmuxRedrawMs;
     measure();
     draw();
   }
+}
+
+void Terminal::repaint_if_due() {
+  if (!repaint_at_ || now_ms() < repaint_at_) return;
+  repaint_at_ = 0;
+  if (caps_.pixels == PixelMode::sixel) send_queries();
+  renderer_->invalidate();
+  draw();
 }
 
 void Terminal::end_by(int sig, bool whole_group) {
