@@ -223,7 +223,8 @@ for i in $(seq 0 19); do
     [[ $said == "vortaniq: lost the connection to the X server $DISPLAY" && ! -s $tmp/$run.out ]] ||
       fail "$run: status 69, but said '$said'"
   elif [[ $status == 1 ]]; then
-    [[ $(cat "$tmp/$run.out") == "$no_display_said" && -z $said ]] ||
+    # Standard output is a file: standard error says the same.
+    [[ $(cat "$tmp/$run.out") == "$no_display_said" && $said == "$no_display_said" ]] ||
       fail "$run: status 1, and said '$said' '$(cat "$tmp/$run.out")'"
   else
     fail "$run: exit status $status, expected 69 (or 1 before any connection)"
