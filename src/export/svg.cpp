@@ -7,38 +7,11 @@
 #include <cstdio>
 #include <string_view>
 
+#include "export/shapes.h"
 #include "image/file.h"
-#include "pc/extended.h"
-#include "pc/world.h"
 
 namespace exporter {
 namespace {
-
-using drawing::Call;
-
-// One axis of a mapped point: the screen position in user units, and the pixel it lands in.
-struct Axis {
-  bool ok;     // false: not finite or too large to truncate; the screen would have faulted
-  double pos;  // v * scale - offset, less the multiple of 2^16 the pixel loses by wrapping
-  int pixel;   // what the screen draws at: the truncation, reduced to a signed 16-bit value
-};
-
-// The world window's map of one axis, as f_putpixel and f_line take it.
-Axis map_axis(double v, double scale, double offset) {
-  const pc::Mapped m = pc::map_axis(v, scale, offset);
-  if (!m.ok) return {false, 0, 0};
-  return {true, static_cast<double>(m.value - ext(m.whole - m.pixel)), m.pixel};
-}
-
-// The map in force, as f_window sets it; all zero before the first window, as at start.
-struct Map {
-  pc::World world;
-
-  // f_window faults on a window of zero size before it changes the map.
-  void window(const Call& c) { pc::set_window(world, c.x0, c.y0, c.x1, c.y1); }
-  Axis x(double v) const { return map_axis(v, world.lx, world.ax); }
-  Axis y(double v) const { return map_axis(v, world.ly, world.ay); }
-};
 
 // A coordinate in user units to a thousandth of a pixel, without trailing zeros.
 std::string number(double v) {
@@ -80,117 +53,64 @@ std::string escape(std::string_view s) {
   return out;
 }
 
-// Turns the calls into elements, in call order. A polyline or a run of points is held until
-// something else comes, then written.
-class Builder {
+// Writes the shapes as elements, in order: consecutive polylines of one colour share a
+// stroked <g>.
+class Writer {
  public:
-  explicit Builder(const pc::Screen& screen, std::string* out) : screen_(screen), out_(*out) {}
+  Writer(const pc::Screen& screen, std::string* out) : screen_(screen), out_(*out) {}
 
-  void window(const Call& c) {
-    end_polyline();
-    map_.window(c);
+  void polyline(const Shape& s) {
+    // A vertex that rounds to the one before adds nothing to the path.
+    std::vector<std::string> vertices;
+    for (const Vertex& v : s.vertices) {
+      std::string text = number(v.x) + ' ' + number(v.y);
+      if (vertices.empty() || text != vertices.back()) vertices.push_back(std::move(text));
+    }
+    // A polyline that stays on one spot is drawn as a segment of zero length, which the square
+    // caps show as a square.
+    if (vertices.size() == 1) vertices.push_back(vertices.front());
+    if (group_ != s.color) {
+      if (group_ >= 0) out_ += "</g>\n";
+      out_ += "<g stroke=\"" + hex(screen_, s.color) + "\">\n";
+      group_ = s.color;
+    }
+    out_ += "<path d=\"M";
+    out_ += vertices.front();
+    out_ += 'L';
+    for (std::size_t i = 1; i < vertices.size(); ++i) {
+      if (i > 1) out_ += ' ';
+      out_ += vertices[i];
+    }
+    out_ += "\"/>\n";
   }
-  void point(double x, double y, int color) {
-    color &= 15;
-    end_polyline();
-    if (!points_.empty() && color != points_color_) end_points();
-    const Axis px = map_.x(x), py = map_.y(y);
-    if (!px.ok || !py.ok || !pc::Screen::inside(px.pixel, py.pixel)) return;
-    points_color_ = color;
-    points_.emplace_back(py.pixel, px.pixel);
+
+  void points(const Shape& s) {
+    const auto& p = s.pixels;
+    // Inside a stroke group the squares are filled only, so the group need not be closed.
+    out_ += "<path ";
+    if (group_ >= 0) out_ += "stroke=\"none\" ";
+    out_ += "fill=\"" + hex(screen_, s.color) + "\" shape-rendering=\"crispEdges\" d=\"";
+    for (std::size_t i = 0; i < p.size();) {
+      // A run of pixels side by side in one row is one rectangle.
+      std::size_t j = i + 1;
+      while (j < p.size() && p[j].first == p[i].first && p[j].second == p[j - 1].second + 1) ++j;
+      const std::string n = std::to_string(j - i);
+      out_ += 'M' + std::to_string(p[i].second) + ' ' + std::to_string(p[i].first) + 'h' + n +
+              "v1h-" + n + 'z';
+      i = j;
+    }
+    out_ += "\"/>\n";
   }
-  // Starts a polyline at (x, y).
-  void start(double x, double y, int color) {
-    end_polyline();
-    end_points();
-    color_ = color & 15;
-    open_ = true;
-    vertex(x, y);
-  }
-  // The next vertex of the open polyline; a lineto that does not continue one starts one at
-  // its pen.
-  void lineto(const Call& c) {
-    if (!open_ || (c.color & 15) != color_) start(c.x0, c.y0, c.color);
-    vertex(c.x1, c.y1);
-  }
+
   void finish() {
-    end_polyline();
-    end_points();
     if (group_ >= 0) out_ += "</g>\n";
     group_ = -1;
   }
 
  private:
-  void vertex(double x, double y) {
-    if (!open_) return;
-    const Axis px = map_.x(x), py = map_.y(y);
-    if (!px.ok || !py.ok) {
-      end_polyline();
-      return;
-    }
-    std::string v = number(px.pos) + ' ' + number(py.pos);
-    // A vertex that rounds to the one before adds nothing to the path.
-    if (v != last_) vertices_.push_back(v);
-    last_ = std::move(v);
-  }
-
-  void end_polyline() {
-    if (!open_) return;
-    open_ = false;
-    last_.clear();
-    if (vertices_.empty()) return;
-    // A polyline that stays on one spot is drawn as a segment of zero length, which the square
-    // caps show as a square.
-    if (vertices_.size() == 1) vertices_.push_back(vertices_.front());
-    if (group_ != color_) {
-      if (group_ >= 0) out_ += "</g>\n";
-      out_ += "<g stroke=\"" + hex(screen_, color_) + "\">\n";
-      group_ = color_;
-    }
-    out_ += "<path d=\"M";
-    out_ += vertices_.front();
-    out_ += 'L';
-    for (std::size_t i = 1; i < vertices_.size(); ++i) {
-      if (i > 1) out_ += ' ';
-      out_ += vertices_[i];
-    }
-    out_ += "\"/>\n";
-    vertices_.clear();
-  }
-
-  void end_points() {
-    if (points_.empty()) return;
-    std::sort(points_.begin(), points_.end());
-    points_.erase(std::unique(points_.begin(), points_.end()), points_.end());
-    // Inside a stroke group the squares are filled only, so the group need not be closed.
-    out_ += "<path ";
-    if (group_ >= 0) out_ += "stroke=\"none\" ";
-    out_ += "fill=\"" + hex(screen_, points_color_) + "\" shape-rendering=\"crispEdges\" d=\"";
-    for (std::size_t i = 0; i < points_.size();) {
-      // A run of pixels side by side in one row is one rectangle.
-      std::size_t j = i + 1;
-      while (j < points_.size() && points_[j].first == points_[i].first &&
-             points_[j].second == points_[j - 1].second + 1)
-        ++j;
-      const std::string n = std::to_string(j - i);
-      out_ += 'M' + std::to_string(points_[i].second) + ' ' + std::to_string(points_[i].first) +
-              'h' + n + "v1h-" + n + 'z';
-      i = j;
-    }
-    out_ += "\"/>\n";
-    points_.clear();
-  }
-
   const pc::Screen& screen_;
   std::string& out_;
-  Map map_;
   int group_ = -1;  // stroke colour of the open <g>, -1 when none is open
-  bool open_ = false;
-  int color_ = 0;
-  std::vector<std::string> vertices_;
-  std::string last_;
-  std::vector<std::pair<int, int>> points_;  // (row, column)
-  int points_color_ = 0;
 };
 
 }  // namespace
@@ -226,33 +146,14 @@ std::string encode_svg(std::span<const drawing::Call> calls, const pc::Screen& s
   out += "<rect " + background + " fill=\"" + hex(screen, 0) + "\"/>\n";
   out += "<g fill=\"none\" stroke-width=\"" + stroke +
          "\" stroke-linecap=\"square\" stroke-linejoin=\"round\">\n";
-  Builder b(screen, &out);
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    const Call& c = calls[i];
-    switch (c.kind) {
-      case Call::window:
-        b.window(c);
-        break;
-      case Call::putpixel:
-        b.point(c.x0, c.y0, c.color);
-        break;
-      case Call::line: {
-        const bool continued = i + 1 < calls.size() && calls[i + 1].kind == Call::lineto;
-        const bool zero = c.x0 == c.x1 && c.y0 == c.y1;
-        if (zero && !continued) {
-          b.point(c.x0, c.y0, c.color);
-        } else {
-          b.start(c.x0, c.y0, c.color);
-          if (!zero) b.lineto(c);
-        }
-        break;
-      }
-      case Call::lineto:
-        b.lineto(c);
-        break;
-    }
+  Writer w(screen, &out);
+  for (const Shape& s : shapes_of(calls)) {
+    if (s.kind == Shape::polyline)
+      w.polyline(s);
+    else
+      w.points(s);
   }
-  b.finish();
+  w.finish();
   out += "</g>\n</svg>\n";
   return out;
 }

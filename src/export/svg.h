@@ -2,21 +2,13 @@
 // sharp at any size. The picture is framed as the screen is: viewBox 0 0 640 480, one user
 // unit per pixel, the background in colour 0 (black under the standard palette).
 //
-// World points are mapped by the figure's window exactly as the screen maps them, but
-// without the truncation to whole pixels: pixel column X covers [X, X + 1) in user units,
-// which is the set of mapped values that truncate to X, so a stroke along the mapped values
-// lies over the pixels the screen lights and needs no half-pixel shift. The reduction of a
-// pixel coordinate to 16 bits is kept (what wraps on the screen wraps here), with its
-// fraction.
-//
-// - Each polyline, an f_line and the f_lineto calls that follow it (or f_lineto calls on
-//   their own), is one <path>, stroked 1 unit wide in its colour with square caps, so that
-//   its end pixels are covered as the screen includes them.
-// - A point, an f_putpixel or a zero-length f_line that no f_lineto continues, is the
-//   one-pixel square of the screen pixel it lands on; a run of points in one colour is one
-//   filled <path> of such squares, with the squares side by side in a row joined. Points off
-//   the screen are left out.
-// - Paint order is call order, so what the screen overdraws the SVG overdraws too.
+// The figure's shapes (export/shapes.h) are written in their order, so what the screen overdraws
+// the SVG overdraws too:
+// - a polyline is one <path>, stroked 1 unit wide in its colour with square caps, so that its
+//   end pixels are covered as the screen includes them; a polyline that stays on one spot is a
+//   segment of zero length, which the caps show as the square of its pixel;
+// - a run of points is one filled <path> of the one-pixel squares of its pixels, with the
+//   squares side by side in a row joined.
 // Colours are the screen's: index i shows Screen::rgb8(i).
 #pragma once
 #include <optional>
