@@ -9,6 +9,7 @@
 // for the RGBA PNG writer (image/png.h).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "export/render.h"
@@ -18,6 +19,17 @@ namespace exporter {
 inline constexpr int kMinStages = 2, kMaxStages = 12;
 inline constexpr int kStageGap = 16;    // pixels between two tiles
 inline constexpr int kStageLabel = 32;  // height of the label band under a frame
+inline constexpr std::uint32_t kStageGapGrey = 0xFF404040u;  // between the tiles
+
+// Writes `text` in the 8 x 16 console font, white, onto a picture `width` pixels wide
+// (0xAARRGGBB, row-major), its cells' top left corner at (x, y); the text must fit.
+void write_label(std::vector<std::uint32_t>& argb, int width, int x, int y,
+                 const std::string& text);
+
+// Puts the screen's pixels, in the colours it shows, onto that picture with its top left
+// corner at (x0, y0), and a black band `label` pixels high under it; the screen must fit.
+void put_tile(std::vector<std::uint32_t>& argb, int width, int x0, int y0, const pc::Screen& screen,
+              int label);
 
 // The steps frame k of n shows (0 < k <= n): k * total / n, rounded to the nearest, halves up.
 std::uint64_t stage_steps(std::uint64_t total, int k, int n);

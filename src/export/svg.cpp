@@ -11,10 +11,8 @@
 #include "image/file.h"
 
 namespace exporter {
-namespace {
 
-// A coordinate in user units to a thousandth of a pixel, without trailing zeros.
-std::string number(double v) {
+std::string svg_number(double v) {
   char buf[48];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
   char* end = r.ptr;
@@ -24,12 +22,15 @@ std::string number(double v) {
   return s == "-0" ? "0" : s;
 }
 
-std::string hex(const pc::Screen& screen, int color) {
-  const pc::Rgb8 c = screen.rgb8(color & 15);
+std::string svg_colour(pc::Rgb8 c) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
   return buf;
 }
+
+namespace {
+
+std::string hex(const pc::Screen& screen, int color) { return svg_colour(screen.rgb8(color & 15)); }
 
 // Text for element content: the markup characters escaped, and the control characters that
 // XML 1.0 does not allow left out.
@@ -63,7 +64,7 @@ class Writer {
     // A vertex that rounds to the one before adds nothing to the path.
     std::vector<std::string> vertices;
     for (const Vertex& v : s.vertices) {
-      std::string text = number(v.x) + ' ' + number(v.y);
+      std::string text = svg_number(v.x) + ' ' + svg_number(v.y);
       if (vertices.empty() || text != vertices.back()) vertices.push_back(std::move(text));
     }
     // A polyline that stays on one spot is drawn as a segment of zero length, which the square
@@ -115,6 +116,22 @@ class Writer {
 
 }  // namespace
 
+std::string svg_head(const std::string& width, const std::string& height, const std::string& view,
+                     const SvgOptions& options) {
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+      width + "\" height=\"" + height + "\" viewBox=\"" + view + "\">\n";
+  out += "<title>" + escape(options.title) + "</title>\n";
+  out += "<desc>";
+  for (std::size_t i = 0; i < options.text.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += escape(options.text[i].first) + ": " + escape(options.text[i].second);
+  }
+  out += "</desc>\n";
+  return out;
+}
+
 std::string encode_svg(std::span<const drawing::Call> calls, const pc::Screen& screen,
                        const SvgOptions& options, const std::optional<SvgIcon>& icon) {
   const std::string screen_w = std::to_string(pc::Screen::kWidth);
@@ -128,21 +145,11 @@ std::string encode_svg(std::span<const drawing::Call> calls, const pc::Screen& s
     const std::string x = std::to_string(sq->x), y = std::to_string(sq->y);
     const std::string side = std::to_string(sq->side);
     view = x + ' ' + y + ' ' + side + ' ' + side;
-    stroke = number(sq->side / 128.0);
+    stroke = svg_number(sq->side / 128.0);
     background = "x=\"" + x + "\" y=\"" + y + "\" width=\"" + side + "\" height=\"" + side +
-                 "\" rx=\"" + number(sq->side * 3 / 32.0) + "\"";
+                 "\" rx=\"" + svg_number(sq->side * 3 / 32.0) + "\"";
   }
-  std::string out =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-      width + "\" height=\"" + height + "\" viewBox=\"" + view + "\">\n";
-  out += "<title>" + escape(options.title) + "</title>\n";
-  out += "<desc>";
-  for (std::size_t i = 0; i < options.text.size(); ++i) {
-    if (i > 0) out += '\n';
-    out += escape(options.text[i].first) + ": " + escape(options.text[i].second);
-  }
-  out += "</desc>\n";
+  std::string out = svg_head(width, height, view, options);
   out += "<rect " + background + " fill=\"" + hex(screen, 0) + "\"/>\n";
   out += "<g fill=\"none\" stroke-width=\"" + stroke +
          "\" stroke-linecap=\"square\" stroke-linejoin=\"round\">\n";

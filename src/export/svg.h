@@ -38,6 +38,15 @@ struct SvgIcon {
   int size = 0;
 };
 
+// The opening of an SVG document: the XML declaration, the <svg> element with these width,
+// height and viewBox attributes, and options' <title> and <desc>, the text escaped.
+std::string svg_head(const std::string& width, const std::string& height, const std::string& view,
+                     const SvgOptions& options);
+// A length in user units to a thousandth, without trailing zeros ("12.5", "0").
+std::string svg_number(double v);
+// "#rrggbb".
+std::string svg_colour(pc::Rgb8 c);
+
 // The SVG document. The map before the first window call is the one of program start, all
 // zero, under which every point lands on pixel (0, 0). A point whose mapped value is not
 // finite is left out.

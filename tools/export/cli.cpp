@@ -1,9 +1,10 @@
 // vortaniq-export: draws figures of the gallery as the gallery draws them (a fresh machine, a
 // cleared screen, the standard palette, the same figure code) on the headless display and
 // writes them to files: a PNG of the screen exactly, an SVG of the figure's lines and points,
-// or an animated GIF of the drawing as it grows. Also the widget sheet, every figure at once,
-// a figure as a square icon, a figure's explanation as a handout, a figure after so many of its
-// steps, and its stages side by side.
+// an animated GIF of the drawing as it grows, or a PDF for paper. Also the widget sheet, every
+// figure at once, a figure as a square icon, a figure's explanation as a handout, a figure after
+// so many of its steps, its stages side by side, a drawing for a pen plotter, and one sheet of
+// the whole gallery.
 #include "cli.h"
 
 #include <sys/stat.h>
@@ -29,7 +30,12 @@
 #include "drawing/sheet.h"
 #include "export/animate.h"
 #include "export/icon.h"
+#include "export/paper.h"
+#include "export/pdf.h"
+#include "export/plotter.h"
 #include "export/render.h"
+#include "export/shapes.h"
+#include "export/sheet.h"
 #include "export/stages.h"
 #include "export/svg.h"
 #include "figures/figures.h"
@@ -49,13 +55,14 @@ constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
 constexpr const char* kUsage =
-    "usage: vortaniq-export [options] FIGURE OUTPUT.png|.svg|.gif\n"
+    "usage: vortaniq-export [options] FIGURE OUTPUT.png|.svg|.gif|.pdf\n"
     "       vortaniq-export [options] --all DIR\n"
     "       vortaniq-export [--seed N] [--palette NAME] --icon SIZE FIGURE OUTPUT\n"
     "       vortaniq-export [--seed N] [--palette NAME] --stages N FIGURE OUTPUT.png\n"
     "       vortaniq-export [--scale K] widgets OUTPUT.png\n"
     "       vortaniq-export [--seed N] --times\n"
-    "       vortaniq-export --explain FIGURE\n"
+    "       vortaniq-export --explain FIGURE [OUTPUT.pdf]\n"
+    "       vortaniq-export [--seed N] [--palette NAME] [--paper SIZE] --sheet OUTPUT.pdf|.png\n"
     "       vortaniq-export --list | --help | --version\n";
 
 constexpr const char* kHelp =
@@ -63,13 +70,15 @@ constexpr const char* kHelp =
     "screen, and writes it to OUTPUT; the extension tells the format: a .png is the screen\n"
     "exactly (16 indexed colours), a .svg the figure's lines and points as vectors, a .gif\n"
     "the drawing as it grows, 25 frames a second, the finished picture held for two seconds,\n"
-    "looping.\n"
+    "looping, a .pdf the figure on paper: vectors in dark ink on white, its number and title\n"
+    "under it.\n"
     "\n"
     "  FIGURE            a menu number (1, 2, 5, 11, ..., 38) or a routine name (koch,\n"
     "                    mandel, ...); --list shows them all\n"
     "  widgets           as FIGURE: the sheet of the drawing layer's widgets (PNG only)\n"
-    "  --all DIR         every figure into DIR as NN-routine.png (.svg, .gif with --format)\n"
-    "  --format FORMAT   png, svg or gif: the format of --all (default png)\n"
+    "  --all DIR         every figure into DIR as NN-routine.png (.svg, .gif, .pdf with\n"
+    "                    --format)\n"
+    "  --format FORMAT   png, svg, gif or pdf: the format of --all (default png)\n"
     "  --seed N          seed of the random generator for the figures that draw from it,\n"
     "                    0 to 4294967295 (default: the clock, as the gallery does); the same\n"
     "                    seed gives the same file\n"
@@ -85,9 +94,20 @@ constexpr const char* kHelp =
     "  --icon SIZE       an icon of SIZE x SIZE pixels, 16 to 1024: the square around the\n"
     "                    figure's lit pixels on a black tile with rounded corners; a .png\n"
     "                    in true colour, a .svg as vectors of that nominal size\n"
+    "  --paper SIZE      PDF and plotter SVG: a4 (default), a3, letter or WIDTHxHEIGHTmm\n"
+    "                    (such as 200x150mm), a side 20 to 5000 mm\n"
+    "  --orientation O   PDF and plotter SVG: portrait or landscape (default: the one the\n"
+    "                    figure fills best)\n"
+    "  --plotter         SVG for a pen plotter: strokes only, no background, in millimetres\n"
+    "                    on the paper, the paths ordered to keep the pen's travel short\n"
+    "  --verbose         with --plotter: the pen's travel in the air before and after the\n"
+    "                    ordering, on standard error\n"
+    "  --sheet OUTPUT    all the figures on one page: a .pdf on the paper, or a .png of their\n"
+    "                    screens in a grid, each with its number and title\n"
     "  --list            one line per figure: menu number, routine name, menu title\n"
     "  --explain FIGURE  the figure's explanation as Markdown, a handout: what it shows, its\n"
-    "                    mathematics, how its routine draws it, its world window\n"
+    "                    mathematics, how its routine draws it, its world window; with an\n"
+    "                    OUTPUT.pdf, the figure's PDF with its explanation below\n"
     "  --times           one line per figure: menu number, routine name, and how long its\n"
     "                    drawing takes at vintage and at slow\n"
     "  --help            this text\n"
@@ -104,10 +124,14 @@ struct Failure {
   std::string message;
 };
 
-enum class Format { png, svg, gif };
+enum class Format { png, svg, gif, pdf };
 
 struct Options {
   bool help = false, version = false, list = false, times = false;
+  bool plotter = false, verbose = false;
+  std::optional<std::string> sheet;  // --sheet OUTPUT
+  std::optional<exporter::Paper> paper;
+  std::optional<exporter::Orientation> orientation;
   std::optional<std::string> all;      // --all DIR
   std::optional<std::string> explain;  // --explain FIGURE
   std::optional<Format> format;
@@ -135,6 +159,7 @@ std::optional<Format> parse_format(std::string_view s) {
   if (s == "png") return Format::png;
   if (s == "svg") return Format::svg;
   if (s == "gif") return Format::gif;
+  if (s == "pdf") return Format::pdf;
   return std::nullopt;
 }
 
@@ -176,6 +201,23 @@ Options parse(int argc, const char* const* argv) {
       flag(o.list);
     } else if (name == "--times") {
       flag(o.times);
+    } else if (name == "--plotter") {
+      flag(o.plotter);
+    } else if (name == "--verbose") {
+      flag(o.verbose);
+    } else if (name == "--sheet") {
+      o.sheet = std::string(value());
+    } else if (name == "--paper") {
+      const std::string_view v = value();
+      std::string why;
+      o.paper = exporter::parse_paper(v, &why);
+      if (!o.paper) throw UsageError{"unknown paper \"" + std::string(v) + "\": " + why};
+    } else if (name == "--orientation") {
+      const std::string_view v = value();
+      o.orientation = exporter::parse_orientation(v);
+      if (!o.orientation)
+        throw UsageError{"--orientation must be portrait or landscape, not \"" + std::string(v) +
+                         "\""};
     } else if (name == "--explain") {
       o.explain = std::string(value());
     } else if (name == "--all") {
@@ -185,7 +227,7 @@ Options parse(int argc, const char* const* argv) {
       const std::string_view v = value();
       o.format = parse_format(v);
       if (!o.format)
-        throw UsageError{"--format must be png, svg or gif, not \"" + std::string(v) + "\""};
+        throw UsageError{"--format must be png, svg, gif or pdf, not \"" + std::string(v) + "\""};
     } else if (name == "--seed") {
       const std::string_view v = value();
       const auto n = decimal(v, 0xFFFFFFFFu);
@@ -392,15 +434,79 @@ void export_stages(const figures::Figure& f, const std::string& path, const Opti
     throw Failure{error};
 }
 
+// The paper of --paper, or A4.
+exporter::Paper paper_of(const Options& o) {
+  return o.paper ? *o.paper : *exporter::parse_paper("a4");
+}
+
+// What the PDF writer needs of a figure: its shapes, the colours its screen shows, its caption
+// and, with `explain`, its explanation (a figure without one is a Failure).
+exporter::PdfFigure pdf_figure(const figures::Figure& f, const exporter::Rendering& r,
+                               bool explain) {
+  exporter::PdfFigure out{exporter::shapes_of(r.calls), r.screen.colors(), figures::caption(f), ""};
+  if (explain) {
+    out.explanation = figures::explanation(f);
+    if (out.explanation.empty()) throw Failure{"figure " + name_of(f) + " has no explanation"};
+  }
+  return out;
+}
+
+// Writes the PDF the function `encode` makes (encode_figure_pdf, encode_sheet_pdf) to path;
+// throws Failure.
+template <typename Encode>
+void write_pdf([[maybe_unused]] const std::string& path, [[maybe_unused]] Encode encode) {
+#ifdef VORTANIQ_HAVE_PDF
+  std::string bytes, error;
+  if (!encode(&bytes, &error)) throw Failure{"cannot encode " + path + ": " + error};
+  if (!image::write_file(path, bytes, &error)) throw Failure{error};
+#else
+  throw Failure{"this vortaniq-export was built without PDF (cairo was not found)"};
+#endif
+}
+
+// The figure as a pen plotter's SVG, and with --verbose what the ordering saved; throws
+// Failure.
+void export_plotter(const figures::Figure& f, const exporter::Rendering& r, const std::string& path,
+                    const Options& o, exporter::Facts facts, std::ostream& err) {
+  const std::vector<exporter::Shape> shapes = exporter::shapes_of(r.calls);
+  exporter::Paper page;
+  const exporter::Placement at =
+      exporter::plotter_placement(exporter::extent_of(shapes), paper_of(o), o.orientation, &page);
+  std::vector<exporter::PenLayer> layers = exporter::pen_layers(shapes, at);
+  const double before = exporter::pen_up_travel(layers);
+  layers = exporter::ordered(std::move(layers));
+  const double after = exporter::pen_up_travel(layers);
+  facts.insert(facts.end() - 1,
+               {"Paper", page.name + " " +
+                             exporter::orientation_name(page.width > page.height
+                                                            ? exporter::Orientation::landscape
+                                                            : exporter::Orientation::portrait)});
+  std::string error;
+  if (!image::write_file(
+          path, exporter::encode_plotter_svg(layers, r.screen, {page, std::string(f.title), facts}),
+          &error))
+    throw Failure{error};
+  if (o.verbose) {
+    std::size_t paths = 0;
+    for (const exporter::PenLayer& l : layers) paths += l.paths.size();
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%s: %zu pen paths; pen-up travel %.1f mm in drawing order, %.1f mm ordered\n",
+                  path.c_str(), paths, before, after);
+    err << "vortaniq-export: " << line;
+  }
+}
+
 // Draws f (after --steps K steps, if given) and writes it to path; throws Failure, and
 // UsageError for a K past the figure's end.
 void export_figure(const figures::Figure& f, const std::string& path, Format format,
-                   const Options& o, unsigned seed) {
+                   const Options& o, unsigned seed, std::ostream& err) {
   if (format == Format::gif) return export_animation(f, path, o, seed);
   if (o.stages) return export_stages(f, path, o, seed);
   exporter::Rendering r;
   try {
-    r = exporter::render(f.draw, seed, o.palette, nullptr, format == Format::svg, o.steps);
+    r = exporter::render(f.draw, seed, o.palette, nullptr,
+                         format == Format::svg || format == Format::pdf, o.steps);
   } catch (const pc::FloatingPointFault& e) {
     throw Failure{"figure " + name_of(f) + ": " + e.what()};
   }
@@ -410,6 +516,13 @@ void export_figure(const figures::Figure& f, const std::string& path, Format for
                      std::to_string(*o.steps)};
   exporter::Facts facts = exporter::describe(f, o.palette, seed);
   if (o.steps) facts = with_steps(std::move(facts), std::to_string(*o.steps));
+  if (format == Format::pdf) {
+    const exporter::PdfFigure pf = pdf_figure(f, r, o.explain.has_value());
+    return write_pdf(path, [&](std::string* bytes, std::string* error) {
+      return exporter::encode_figure_pdf(pf, {paper_of(o), o.orientation, f.title}, bytes, error);
+    });
+  }
+  if (o.plotter) return export_plotter(f, r, path, o, std::move(facts), err);
   std::string error;
   if (o.icon) {
     const exporter::Square square = exporter::lit_square(r.screen);
@@ -460,6 +573,44 @@ std::string in_the_way(const std::string& dir, const std::error_code& ec) {
   return ec.message();
 }
 
+// All the figures on one page (--sheet): a PDF on the paper, or the PNG grid of their screens.
+void export_sheet(const std::string& path, Format format, const Options& o, unsigned seed) {
+  std::vector<exporter::SheetFigure> figures;
+  try {
+    figures = exporter::draw_sheet(seed, o.palette);
+  } catch (const pc::FloatingPointFault& e) {
+    throw Failure{std::string("a figure of the sheet: ") + e.what()};
+  }
+  const std::string title = "vortaniq: the " + std::to_string(figures.size()) + " figures";
+  if (format == Format::pdf) {
+    std::vector<exporter::PdfFigure> pages;
+    for (const exporter::SheetFigure& sf : figures)
+      pages.push_back(pdf_figure(*sf.figure, sf.rendering, false));
+    return write_pdf(path, [&](std::string* bytes, std::string* error) {
+      return exporter::encode_sheet_pdf(pages, {paper_of(o), o.orientation, title}, bytes, error);
+    });
+  }
+  const exporter::Picture p = exporter::sheet_picture(figures);
+  const exporter::Facts facts = {{"Title", title},
+                                 {"Palette", exporter::palette_name(o.palette)},
+                                 {"Seed", std::to_string(seed)},
+                                 {"Software", std::string("vortaniq ") + VORTANIQ_VERSION}};
+  std::string error;
+  if (!image::write_rgba_png(p.width, p.height, p.argb, facts, path, &error)) throw Failure{error};
+}
+
+// The checks of the paper, plotter and sheet options that every output shares: `format` is
+// the output's (or --all's).
+void check_paper_options(const Options& o, Format format) {
+  if (o.plotter && format != Format::svg) throw UsageError{"--plotter writes a .svg only"};
+  if (o.verbose && !o.plotter) throw UsageError{"--verbose goes with --plotter"};
+  if ((o.paper || o.orientation) && format != Format::pdf && !o.plotter)
+    throw UsageError{"--paper and --orientation are for PDF files and plotter SVGs"};
+  if (o.plotter && (o.icon || o.stages))
+    throw UsageError{"--plotter draws the figure: it does not go with --icon or --stages"};
+  if (format == Format::pdf && o.icon) throw UsageError{"an icon is a .png or .svg, not a .pdf"};
+}
+
 int export_all(const Options& o, unsigned seed, std::ostream& err) {
   const std::string& dir = *o.all;
   const Format format = o.format.value_or(Format::png);
@@ -476,9 +627,10 @@ int export_all(const Options& o, unsigned seed, std::ostream& err) {
     std::snprintf(name, sizeof name, "%02d-%s.%s", f.number, f.routine,
                   format == Format::png   ? "png"
                   : format == Format::svg ? "svg"
-                                          : "gif");
+                  : format == Format::gif ? "gif"
+                                          : "pdf");
     try {
-      export_figure(f, prefix + name, format, o, seed);
+      export_figure(f, prefix + name, format, o, seed, err);
     } catch (const Failure& e) {
       err << "vortaniq-export: " << e.message << '\n';
       status = kFailed;
@@ -497,45 +649,75 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     out << "vortaniq-export " << VORTANIQ_VERSION << '\n';
     return kOk;
   }
-  if (o.explain) {
-    if (!o.args.empty() || o.all || o.format || o.seed || o.scale || o.speed || o.icon || o.list ||
-        o.times || o.steps || o.stages || o.palette != exporter::Palette::standard)
-      throw UsageError{"--explain takes no other arguments"};
+  if (o.sheet) {
+    if (!o.args.empty() || o.all || o.format || o.scale || o.speed || o.icon || o.list || o.times ||
+        o.explain || o.steps || o.stages || o.plotter || o.verbose)
+      throw UsageError{
+          "--sheet takes only its OUTPUT, --seed, --palette, --paper and "
+          "--orientation"};
+    const auto format = format_of(*o.sheet);
+    if (format != Format::pdf && format != Format::png)
+      throw UsageError{"the sheet is a .pdf or a .png: " + quoted(*o.sheet)};
+    if ((o.paper || o.orientation) && format != Format::pdf)
+      throw UsageError{"--paper and --orientation are for the sheet as a .pdf"};
+    export_sheet(*o.sheet, *format, o, o.seed.value_or(clock_seed()));
+    return kOk;
+  }
+  // --explain FIGURE alone is the handout; with an OUTPUT it is the figure's PDF with its
+  // explanation.
+  if (o.explain && o.args.empty()) {
+    if (o.all || o.format || o.seed || o.scale || o.speed || o.icon || o.list || o.times ||
+        o.steps || o.stages || o.palette != exporter::Palette::standard || o.paper ||
+        o.orientation || o.plotter || o.verbose)
+      throw UsageError{"--explain takes no other arguments, but an OUTPUT.pdf"};
     return explain(*o.explain, out, err);
   }
   if (o.list) {
-    if (!o.args.empty() || o.all) throw UsageError{"--list takes no other arguments"};
+    if (!o.args.empty() || o.all || o.paper || o.orientation || o.plotter || o.verbose)
+      throw UsageError{"--list takes no other arguments"};
     list(out);
     return kOk;
   }
   const unsigned seed = o.seed.value_or(clock_seed());
   if (o.times) {
-    if (!o.args.empty() || o.all || o.format || o.scale || o.speed || o.steps || o.stages)
+    if (!o.args.empty() || o.all || o.format || o.scale || o.speed || o.steps || o.stages ||
+        o.paper || o.orientation || o.plotter || o.verbose)
       throw UsageError{"--times takes no other arguments but --seed"};
     times(out, seed);
     return kOk;
   }
   if (o.all) {
     if (!o.args.empty()) throw UsageError{"--all takes no FIGURE or OUTPUT, only its directory"};
-    if (o.scale && o.format == Format::svg)
+    if (o.scale && (o.format == Format::svg || o.format == Format::pdf))
       throw UsageError{"--scale is for PNG and GIF files only"};
     if (o.speed && o.format != Format::gif) throw UsageError{"--speed is for GIF files only"};
     if (o.icon) throw UsageError{"--icon makes one icon: give it a FIGURE and an OUTPUT"};
     if (o.steps || o.stages)
       throw UsageError{"--steps and --stages are for one FIGURE and its OUTPUT, not --all"};
+    if (o.explain) throw UsageError{"--explain takes one FIGURE, not --all"};
+    check_paper_options(o, o.format.value_or(Format::png));
     return export_all(o, seed, err);
   }
-  if (o.args.size() != 2)
-    throw UsageError{o.args.size() < 2 ? "a FIGURE and an OUTPUT file are needed"
-                                       : "too many arguments"};
-  const std::string& figure = o.args[0];
-  const std::string& output = o.args[1];
+  std::vector<std::string> args = o.args;
+  if (o.explain) {
+    if (args.size() > 1) throw UsageError{"too many arguments"};
+    args.insert(args.begin(), *o.explain);
+  }
+  if (args.size() != 2)
+    throw UsageError{args.size() < 2 ? "a FIGURE and an OUTPUT file are needed"
+                                     : "too many arguments"};
+  const std::string& figure = args[0];
+  const std::string& output = args[1];
   const auto format = format_of(output);
   if (!format)
-    throw UsageError{"the OUTPUT file must end in .png, .svg or .gif: " + quoted(output)};
+    throw UsageError{"the OUTPUT file must end in .png, .svg, .gif or .pdf: " + quoted(output)};
+  if (o.explain && format != Format::pdf)
+    throw UsageError{"--explain with an OUTPUT writes a .pdf, not " + quoted(output)};
+  check_paper_options(o, *format);
   if (o.format && o.format != format)
     throw UsageError{"--format goes with --all; the format of a single file is its extension"};
-  if (o.scale && format == Format::svg) throw UsageError{"--scale is for PNG and GIF files only"};
+  if (o.scale && (format == Format::svg || format == Format::pdf))
+    throw UsageError{"--scale is for PNG and GIF files only"};
   if (o.speed && format != Format::gif) throw UsageError{"--speed is for GIF files only"};
   if (o.scale && o.icon) throw UsageError{"--scale does not go with --icon, which has its size"};
   if (o.icon && format == Format::gif) throw UsageError{"an icon is a .png or .svg, not a .gif"};
@@ -549,13 +731,14 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     throw UsageError{"--icon is the finished figure: it does not go with --steps or --stages"};
   if (figure == "widgets") {
     if (o.icon) throw UsageError{"--icon is for figures, not the widget sheet"};
+    if (o.plotter || o.explain) throw UsageError{"the widget sheet is written as a .png only"};
     if (o.steps || o.stages) throw UsageError{"the widget sheet has no steps"};
     export_widgets(output, *format, o);
     return kOk;
   }
   const figures::Figure* f = lookup(figure);
   if (!f) return unknown_figure(figure, true, err);
-  export_figure(*f, output, *format, o, seed);
+  export_figure(*f, output, *format, o, seed, err);
   return kOk;
 }
 
