@@ -15,12 +15,14 @@ set -euo pipefail
 # console fonts and the DejaVu fonts that are embedded at build time, scdoc for the manual
 # pages and man-db to read them. The default build holds the unit tests and the benchmarks
 # too, so configuring it needs their libraries: GoogleTest, Google Benchmark, and expat (the
-# export tests read SVG with it).
+# export tests read SVG with it). The export tool's PDF: cairo, setting its text in those
+# DejaVu fonts.
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config gzip
   libpng-dev zlib1g-dev libgif-dev libsdl2-dev libsdl2-ttf-dev libx11-dev
   console-setup-linux fonts-dejavu-core scdoc man-db
   googletest libgtest-dev libbenchmark-dev libexpat1-dev
+  libcairo2-dev
 )
 # The Debian package: dpkg-shlibdeps (and file, which CPack runs) for its dependencies,
 # lintian to check it.
@@ -30,11 +32,12 @@ PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # the real program with (an X server, xdotool, xwd, tmux, xterm for sixel, kitty for its
 # graphics protocol with Mesa's software OpenGL, drawing with DejaVu Sans Mono; the checker
 # that reads the window back uses Xlib too), and the validators of the installed files (desktop
-# entry, AppStream, manual pages).
+# entry, AppStream, manual pages); poppler's tools read the exported PDF files back.
 TEST_PACKAGES=(
   clang clang-format libclang-rt-dev
   xvfb xdotool x11-apps xauth tmux xterm kitty libgl1-mesa-dri
   desktop-file-utils appstream groff
+  poppler-utils
 )
 
 # The web page: Debian's emscripten (with its prebuilt system libraries, so nothing is fetched),

@@ -1,7 +1,6 @@
 // The SVG writer, the icon, the shared renderer and every figure exported. PNG files are read
 // back with libpng (png_read.h) and SVG documents with expat; the figures are checked against
 // the same figures drawn the gallery's way on a session of their own.
-#include <expat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "export/render.h"
 #include "export/stages.h"
 #include "export/svg.h"
+#include "export_read.h"
 #include "figures/figures.h"
 #include "gif_read.h"
 #include "image/png.h"
@@ -39,92 +39,17 @@ namespace {
 
 using drawing::Call;
 using exporter::Palette;
+using test::Cli;
 using test::decode;
 using test::Decoded;
+using test::Document;
+using test::Element;
 using test::encode;
 using test::first_difference;
+using test::painted;
+using test::Painted;
+using test::parse_xml;
 using test::shown;
-
-// ---- Reading back ------------------------------------------------------------------------
-
-// One element of an SVG document as expat reports it.
-struct Element {
-  std::string name;
-  std::map<std::string, std::string> attrs;
-  std::string text;
-  int parent = -1;  // index of the enclosing element
-};
-
-struct Document {
-  bool well_formed = false;
-  std::string error;
-  std::vector<Element> elements;
-
-  const Element* first(const std::string& name) const {
-    for (const Element& e : elements)
-      if (e.name == name) return &e;
-    return nullptr;
-  }
-  // An attribute as it applies to element i: its own or the nearest ancestor's.
-  std::string inherited(int i, const std::string& attr) const {
-    for (; i >= 0; i = elements[i].parent)
-      if (auto it = elements[i].attrs.find(attr); it != elements[i].attrs.end()) return it->second;
-    return "";
-  }
-};
-
-struct ParseState {
-  Document* doc;
-  std::vector<int> open;
-};
-
-Document parse_xml(const std::string& xml) {
-  Document doc;
-  ParseState state{&doc, {}};
-  XML_Parser p = XML_ParserCreate("UTF-8");
-  XML_SetUserData(p, &state);
-  XML_SetElementHandler(
-      p,
-      [](void* data, const XML_Char* name, const XML_Char** attrs) {
-        auto* st = static_cast<ParseState*>(data);
-        Element e;
-        e.name = name;
-        for (int i = 0; attrs[i]; i += 2) e.attrs[attrs[i]] = attrs[i + 1];
-        e.parent = st->open.empty() ? -1 : st->open.back();
-        st->open.push_back(static_cast<int>(st->doc->elements.size()));
-        st->doc->elements.push_back(std::move(e));
-      },
-      [](void* data, const XML_Char*) { static_cast<ParseState*>(data)->open.pop_back(); });
-  XML_SetCharacterDataHandler(p, [](void* data, const XML_Char* s, int len) {
-    auto* st = static_cast<ParseState*>(data);
-    if (!st->open.empty()) st->doc->elements[st->open.back()].text.append(s, len);
-  });
-  doc.well_formed = XML_Parse(p, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
-  if (!doc.well_formed)
-    doc.error = std::string(XML_ErrorString(XML_GetErrorCode(p))) + " at line " +
-                std::to_string(XML_GetCurrentLineNumber(p));
-  XML_ParserFree(p);
-  return doc;
-}
-
-// What one <path> paints: its outline data, fill and stroke as they apply to it.
-struct Painted {
-  std::string d, fill, stroke;
-  bool operator==(const Painted&) const = default;
-};
-
-void PrintTo(const Painted& p, std::ostream* os) {
-  *os << "{d=\"" << p.d << "\" fill=" << p.fill << " stroke=" << p.stroke << "}";
-}
-
-std::vector<Painted> painted(const Document& doc) {
-  std::vector<Painted> out;
-  for (int i = 0; i < static_cast<int>(doc.elements.size()); ++i)
-    if (doc.elements[i].name == "path")
-      out.push_back(
-          {doc.elements[i].attrs.at("d"), doc.inherited(i, "fill"), doc.inherited(i, "stroke")});
-  return out;
-}
 
 std::string hex(pc::Rgb8 c) {
   char buf[8];
@@ -732,48 +657,6 @@ TEST(Stages, StepsAreEvenFractionsRoundedHalfUp) {
   EXPECT_EQ(exporter::stage_steps(0, 2, 2), 0u);
 }
 
-// The label under frame k: the console-font text in white on black, read cell by cell at
-// the offset where every cell is a glyph (else empty), and how far it stands from the
-// middle of the frame, in pixels.
-struct Label {
-  std::string text;
-  int off_centre = 0;
-};
-Label read_label(const exporter::Stages& st, int k) {
-  const int x0 = k * (640 + exporter::kStageGap), y0 = 480 + (exporter::kStageLabel - 16) / 2;
-  const auto white = [&](int x, int y) {
-    return st.argb[static_cast<std::size_t>(y) * st.width + x] == 0xFFFFFFFFu;
-  };
-  int first = -1, last = -1;  // white columns
-  for (int x = 0; x < 640; ++x)
-    for (int y = 480; y < st.height; ++y)
-      if (white(x0 + x, y)) {
-        if (first < 0) first = x;
-        last = x;
-      }
-  for (int off = 0; off < 8; ++off) {
-    std::string text;
-    bool all = true;
-    for (int cell = off; cell + 8 <= 640 && all; cell += 8) {
-      int found = -1;
-      for (int ch = 32; ch < 127 && found < 0; ++ch) {
-        bool same = true;
-        for (int r = 0; r < 16 && same; ++r)
-          for (int c = 0; c < 8 && same; ++c)
-            same = white(x0 + cell + c, y0 + r) == bool(pc::kFont8x16[ch][r] & (0x80 >> c));
-        if (same) found = ch;
-      }
-      all = found >= 0;
-      text += static_cast<char>(found);
-    }
-    if (!all) continue;
-    const auto a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
-    if (a == std::string::npos) return {};
-    return {text.substr(a, b - a + 1), (first + last + 1) / 2 - 320};
-  }
-  return {"?", 0};
-}
-
 TEST(Stages, FramesSideBySideEachTheStepsOfItsLabel) {
   const figures::Figure& f = *figures::find("dust");
   const exporter::Stages st = exporter::draw_stages(f.draw, 3, 42, Palette::grey);
@@ -796,7 +679,8 @@ TEST(Stages, FramesSideBySideEachTheStepsOfItsLabel) {
         wrong += st.argb[static_cast<std::size_t>(y) * st.width + k * (640 + 16) + x] != want;
       }
     EXPECT_EQ(wrong, 0);
-    const Label l = read_label(st, k);
+    const test::Label l = test::read_label(st.argb, st.width, k * (640 + exporter::kStageGap),
+                                           480 + (exporter::kStageLabel - 16) / 2);
     EXPECT_EQ(l.text, "step " + pc::group_thousands(st.steps[k]));
     EXPECT_LE(std::abs(l.off_centre), 4) << "centred under the frame";
   }
@@ -806,27 +690,6 @@ TEST(Stages, FramesSideBySideEachTheStepsOfItsLabel) {
   for (int y = 0; y < st.height; ++y)
     EXPECT_EQ(st.argb[static_cast<std::size_t>(y) * st.width + 640 + 16 + 640 + 3], gap);
 }
-
-// vortaniq-export run in a directory of its own: its status and standard error.
-struct Cli {
-  testfs::TempDir dir;
-  std::string err;
-  int run(std::vector<std::string> args) {
-    std::vector<const char*> argv{"vortaniq-export"};
-    for (std::string& a : args) {
-      if (a.ends_with(".png") || a.ends_with(".svg")) a = dir / a;
-      argv.push_back(a.c_str());
-    }
-    std::ostringstream out, e;
-    const int status = export_main(static_cast<int>(argv.size()), argv.data(), out, e);
-    err = e.str();
-    return status;
-  }
-  Decoded png(const std::string& name) {
-    const std::string bytes = testfs::slurp(dir / name);
-    return decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  }
-};
 
 TEST(ExportCli, EachStageIsThePngOfItsSteps) {
   Cli cli;
