@@ -89,6 +89,58 @@ void add_vertex(PenPath& p, Vertex v) {
   if (p.empty() || !(p.back() == v)) p.push_back(v);
 }
 
+// The part of segment a-b inside the screen [0, 640] x [0, 480] (Liang and Barsky: the
+// segment a + t (b - a) for t in [t0, t1], cut down by each edge); false when none is.
+bool clip_to_screen(Vertex& a, Vertex& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x, pc::Screen::kWidth - a.x, a.y, pc::Screen::kHeight - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return false;
+  const Vertex from = a;
+  if (t0 > 0) a = {from.x + t0 * dx, from.y + t0 * dy};
+  if (t1 < 1) b = {from.x + t1 * dx, from.y + t1 * dy};
+  return true;
+}
+
+// A polyline's pen paths: its parts on the screen, as the screen clips it.
+void add_polyline(std::vector<PenPath>& out, const std::vector<Vertex>& v, const Placement& at) {
+  PenPath path;
+  const auto end_path = [&] {
+    if (!path.empty()) out.push_back(std::move(path));
+    path.clear();
+  };
+  if (v.size() == 1) {
+    Vertex a = v[0], b = v[0];
+    if (clip_to_screen(a, b)) out.push_back({at.map(a)});
+    return;
+  }
+  for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+    Vertex a = v[i], b = v[i + 1];
+    if (!clip_to_screen(a, b)) {
+      end_path();
+      continue;
+    }
+    // A segment that enters the screen starts a path of its own.
+    if (!(a == v[i])) end_path();
+    add_vertex(path, at.map(a));
+    add_vertex(path, at.map(b));
+    if (!(b == v[i + 1])) end_path();
+  }
+  end_path();
+}
+
 }  // namespace
 
 std::vector<PenLayer> pen_layers(std::span<const Shape> shapes, const Placement& at) {
@@ -101,9 +153,7 @@ std::vector<PenLayer> pen_layers(std::span<const Shape> shapes, const Placement&
   for (const Shape& s : shapes) {
     PenLayer& l = layer(s.color);
     if (s.kind == Shape::polyline) {
-      PenPath p;
-      for (const Vertex& v : s.vertices) add_vertex(p, at.map(v));
-      l.paths.push_back(std::move(p));
+      add_polyline(l.paths, s.vertices, at);
       continue;
     }
     const auto& px = s.pixels;

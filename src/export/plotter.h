@@ -32,7 +32,9 @@ struct PenLayer {
 };
 
 // The shapes as pen paths on the page, placed by `at` (screen units to millimetres), in the
-// shapes' order, one layer per colour; a path's consecutive equal vertices once.
+// shapes' order, one layer per colour; a path's consecutive equal vertices once. What lies past
+// the screen's edges is cut off, as the screen clips it: a polyline that leaves the screen and
+// comes back is two paths.
 std::vector<PenLayer> pen_layers(std::span<const Shape> shapes, const Placement& at);
 
 // The distance the pen travels up: from the home (0, 0) to the first path's start, and from

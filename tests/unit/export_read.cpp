@@ -93,6 +93,20 @@ std::vector<Painted> painted(const Document& doc) {
   return out;
 }
 
+std::vector<double> numbers(const std::string& d) {
+  std::vector<double> v;
+  std::string token;
+  for (char ch : d + ' ') {
+    if (ch == '-' || ch == '.' || (ch >= '0' && ch <= '9')) {
+      token += ch;
+    } else if (!token.empty()) {
+      v.push_back(std::stod(token));
+      token.clear();
+    }
+  }
+  return v;
+}
+
 int Cli::run(std::vector<std::string> args) {
   std::vector<const char*> argv{"vortaniq-export"};
   for (std::string& a : args) {

@@ -47,6 +47,9 @@ struct Painted {
   bool operator==(const Painted&) const = default;
 };
 
+// The numbers of a path's data, in order, whatever the commands between them.
+std::vector<double> numbers(const std::string& d);
+
 // Every <path> of the document, in order.
 std::vector<Painted> painted(const Document& doc);
 void PrintTo(const Painted& p, std::ostream* os);

@@ -46,6 +46,7 @@ using test::Document;
 using test::Element;
 using test::encode;
 using test::first_difference;
+using test::numbers;
 using test::painted;
 using test::Painted;
 using test::parse_xml;
@@ -475,20 +476,6 @@ TEST_P(FigureExport, GifGrowsFrameByFrameIntoThePngAndHoldsIt) {
 std::pair<double, double> screen_position(const Call& w, double x, double y) {
   return {static_cast<double>((x - w.x0) * 640.0L / (w.x1 - w.x0)),
           static_cast<double>((y - w.y0) * 480.0L / (w.y1 - w.y0))};
-}
-
-std::vector<double> numbers(const std::string& d) {
-  std::vector<double> v;
-  std::string token;
-  for (char ch : d + ' ') {
-    if (ch == '-' || ch == '.' || (ch >= '0' && ch <= '9')) {
-      token += ch;
-    } else if (!token.empty()) {
-      v.push_back(std::stod(token));
-      token.clear();
-    }
-  }
-  return v;
 }
 
 // Whether the squares of a filled path ("Mx yhNv1h-Nz" runs) cover pixel (px, py).
