@@ -1,6 +1,6 @@
-# bash completion for vortaniq-export: options, --palette, --format, --speed and --stages
-# values, figure numbers and names (asked of the program itself, so they are always its own)
-# as FIGURE and after --explain, then .png/.svg/.gif files.
+# bash completion for vortaniq-export: options, --palette, --format, --speed, --stages,
+# --paper and --orientation values, figure numbers and names (asked of the program itself, so
+# they are always its own) as FIGURE and after --explain, then .png/.svg/.gif/.pdf files.
 
 _vortaniq_export() {
   local cur prev prog figures
@@ -20,7 +20,7 @@ _vortaniq_export() {
       return
       ;;
     --format)
-      mapfile -t COMPREPLY < <(compgen -W "png svg gif" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "png svg gif pdf" -- "$cur")
       return
       ;;
     --speed)
@@ -39,6 +39,23 @@ _vortaniq_export() {
       mapfile -t COMPREPLY < <(compgen -W "2 3 4 5 6 7 8 9 10 11 12" -- "$cur")
       return
       ;;
+    --paper)
+      mapfile -t COMPREPLY < <(compgen -W "a4 a3 letter" -- "$cur")
+      return
+      ;;
+    --orientation)
+      mapfile -t COMPREPLY < <(compgen -W "portrait landscape" -- "$cur")
+      return
+      ;;
+    --sheet)
+      compopt -o filenames 2>/dev/null
+      COMPREPLY=()
+      local s
+      while IFS= read -r s; do
+        [[ -d $s || ${s,,} == *.pdf || ${s,,} == *.png ]] && COMPREPLY+=("$s")
+      done < <(compgen -f -- "$cur")
+      return
+      ;;
     --seed | --steps)
       return
       ;;
@@ -51,18 +68,23 @@ _vortaniq_export() {
 
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "--all --format --seed --scale --speed --palette --icon
-      --steps --stages --list --explain --times --help --version" -- "$cur")
+      --steps --stages --paper --orientation --plotter --verbose --sheet --list --explain --times
+      --help --version" -- "$cur")
     return
   fi
 
   # Which argument this is: the words before it, less options and their values.
-  local i n=0 word
+  local i n=0 word explain=
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      --all | --format | --seed | --scale | --speed | --palette | --icon | --steps | --stages) ((i++)) ;;
-      # Its FIGURE is given, and it takes nothing more.
-      --explain) return ;;
+      --all | --format | --seed | --scale | --speed | --palette | --icon | --steps | --stages | \
+        --paper | --orientation | --sheet) ((i++)) ;;
+      # Its FIGURE is given: an OUTPUT.pdf may follow.
+      --explain)
+        ((i++, n++))
+        explain=1
+        ;;
       -*) ;;
       *) ((n++)) ;;
     esac
@@ -76,7 +98,12 @@ _vortaniq_export() {
     COMPREPLY=()
     local f
     while IFS= read -r f; do
-      [[ -d $f || ${f,,} == *.png || ${f,,} == *.svg || ${f,,} == *.gif ]] && COMPREPLY+=("$f")
+      if [[ -n $explain ]]; then
+        [[ -d $f || ${f,,} == *.pdf ]] && COMPREPLY+=("$f")
+      else
+        [[ -d $f || ${f,,} == *.png || ${f,,} == *.svg || ${f,,} == *.gif || ${f,,} == *.pdf ]] &&
+          COMPREPLY+=("$f")
+      fi
     done < <(compgen -f -- "$cur")
   fi
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the pictures of docs/ with the export tool: the eighteen figures and the animations of
-# four drawings, which the README shows, and the widget sheet; into docs/ itself, also the
-# README's grids of them anew (the build's target readme).
+# Makes the pictures of docs/ with the export tool: the eighteen figures, the animations of
+# four drawings and the sheet of all eighteen, which the README shows, and the widget sheet;
+# into docs/ itself, also the README's grids of them anew (the build's target readme).
 #   scripts/docs.sh [BUILD_DIR [OUT_DIR]]    (default: build and docs)
 # tests/e2e/docs_test.sh makes them again and checks that docs/ holds exactly these.
 set -euo pipefail
@@ -12,6 +12,8 @@ export_tool=$build/vortaniq-export
 
 "$export_tool" --seed 1993 --all "$out/figures"
 "$export_tool" widgets "$out/widgets.png"
+# All eighteen on one sheet, with the figures' seed.
+"$export_tool" --seed 1993 --sheet "$out/sheet.png"
 mkdir -p "$out/animations"
 # The spiral winding out and the Koch curve walking left to right, a line at a time; the
 # Mandelbrot grid sweeping column by column and the tree branching, at the pace of the time.

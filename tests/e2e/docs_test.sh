@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The README's pictures are what the code draws now: scripts/docs.sh makes docs/figures/,
-# docs/widgets.png and docs/animations/ again, and they are compared byte for byte; every
+# docs/widgets.png, docs/sheet.png and docs/animations/ again, and they are compared byte for byte; every
 # animation stays under 1 MB. When a figure or the pace changes on purpose, make them anew:
 # scripts/docs.sh. (The README's grids of them are the test readme_generated's.)
 set -euo pipefail
@@ -22,9 +22,9 @@ while IFS= read -r f; do
     status=1
   fi
 done < <(find "$tmp" -type f | sort)
-held=$(find "$docs/figures" "$docs/animations" "$docs/widgets.png" -type f | wc -l)
+held=$(find "$docs/figures" "$docs/animations" "$docs/widgets.png" "$docs/sheet.png" -type f | wc -l)
 if ((held != made)); then
-  echo "FAIL: docs/figures, docs/animations and docs/widgets.png are $held files, the code makes $made" >&2
+  echo "FAIL: docs/figures, docs/animations, docs/widgets.png and docs/sheet.png are $held files, the code makes $made" >&2
   status=1
 fi
 for gif in "$docs"/animations/*.gif; do

@@ -144,7 +144,7 @@ done <<'EOF'
 --pal|--palette 
 --palette ""|grey red-green standard 
 --palette r|red-green 
---format ""|gif png svg 
+--format ""|gif pdf png svg 
 --speed ""|instant slow vintage 
 --speed s|slow 
 "3"|31 33 34 35 37 38 
@@ -153,7 +153,12 @@ w|widgets
 --exp|--explain 
 --explain m|mandel mink mira 
 --explain w|
---explain 17 ""|
+--explain 17 ""|out 
+--explain 17 koch.pdf ""|
+--paper ""|a3 a4 letter 
+--orientation l|landscape 
+--pl|--plotter 
+--sheet ""|a.png out 
 --seed 7 --palette grey k|koch 
 --seed ""|
 --st|--stages --steps 
@@ -166,7 +171,7 @@ koch ""|a.png b.SVG d.gif out
 --all ""|out 
 koch a.png ""|
 EOF
-ok "the bash completion offers options, palettes, formats, speeds, stages, figures and .png/.svg/.gif files"
+ok "the bash completion offers options, palettes, formats, speeds, stages, papers, figures and .png/.svg/.gif/.pdf files"
 
 # ---- Icon, licence, README, changelog ----------------------------------------------------
 
