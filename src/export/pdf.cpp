@@ -142,8 +142,8 @@ void show_line(cairo_t* cr, const Line& line, double size, double x, double y, b
 
 // A caption in at most `max_lines` lines of `width`, at `size` or, if it takes more, at the
 // largest size below it at which it does not.
-std::vector<Line> caption_lines(cairo_t* cr, const std::string& caption, double* size,
-                                double width, std::size_t max_lines) {
+std::vector<Line> caption_lines(cairo_t* cr, const std::string& caption, double* size, double width,
+                                std::size_t max_lines) {
   std::vector<Line> lines = wrap(cr, caption, *size, width);
   while (lines.size() > max_lines && *size > 1) {
     *size *= 0.9;
