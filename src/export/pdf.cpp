@@ -159,14 +159,18 @@ void show_lines(cairo_t* cr, const std::vector<Line>& lines, double size, double
   }
 }
 
-// Draws the shapes placed by `at`, clipped to the screen's place on the page.
-void draw_shapes(cairo_t* cr, const PdfFigure& f, const Placement& at) {
-  cairo_save(cr);
-  const Vertex o = at.map({0, 0});
-  cairo_rectangle(cr, o.x, o.y, pc::Screen::kWidth * at.scale, pc::Screen::kHeight * at.scale);
-  cairo_clip(cr);
-  cairo_set_line_width(cr, std::max(at.scale, kMinLine));
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+// Draws the shapes placed by `at`, clipped to the screen's place on the page. They are drawn
+// in screen units onto a recording of the screen's size (which clips them as the screen does)
+// that is then painted onto the page through the placement: the PDF holds it as a form of its
+// own, its coordinates the screen's (whole numbers and halves for the points), and the
+// placement once.
+void draw_shapes(cairo_t* page, const PdfFigure& f, const Placement& at) {
+  const cairo_rectangle_t screen{0, 0, pc::Screen::kWidth, pc::Screen::kHeight};
+  Surface recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &screen),
+                    cairo_surface_destroy);
+  Cairo owner(cairo_create(recording.get()), cairo_destroy);
+  cairo_t* cr = owner.get();
+  const double line = std::max(1.0, kMinLine / at.scale);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   // Polylines of one colour in a row are one path, stroked once.
   int open = -1;
@@ -180,32 +184,41 @@ void draw_shapes(cairo_t* cr, const PdfFigure& f, const Placement& at) {
       if (open != s.color) {
         stroke();
         cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+        cairo_set_line_width(cr, line);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
         open = s.color;
       }
-      const Vertex first = at.map(s.vertices.front());
+      const Vertex first = s.vertices.front();
       cairo_move_to(cr, first.x, first.y);
       // One vertex: a segment of zero length, which the square caps show as a square.
       if (s.vertices.size() == 1) cairo_line_to(cr, first.x, first.y);
-      for (std::size_t i = 1; i < s.vertices.size(); ++i) {
-        const Vertex v = at.map(s.vertices[i]);
-        cairo_line_to(cr, v.x, v.y);
-      }
+      for (std::size_t i = 1; i < s.vertices.size(); ++i)
+        cairo_line_to(cr, s.vertices[i].x, s.vertices[i].y);
       continue;
     }
     stroke();
     cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+    // A run of pixels side by side in a row is the stroke along its middle, one pixel wide
+    // with butt ends: exactly its squares, in two points instead of four corners.
+    cairo_set_line_width(cr, 1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     const auto& p = s.pixels;
     for (std::size_t i = 0; i < p.size();) {
       std::size_t j = i + 1;
       while (j < p.size() && p[j].first == p[i].first && p[j].second == p[j - 1].second + 1) ++j;
-      const Vertex v = at.map({static_cast<double>(p[i].second), static_cast<double>(p[i].first)});
-      cairo_rectangle(cr, v.x, v.y, static_cast<double>(j - i) * at.scale, at.scale);
+      cairo_move_to(cr, p[i].second, p[i].first + 0.5);
+      cairo_line_to(cr, p[j - 1].second + 1, p[i].first + 0.5);
       i = j;
     }
-    cairo_fill(cr);
+    cairo_stroke(cr);
   }
   stroke();
-  cairo_restore(cr);
+  cairo_save(page);
+  cairo_translate(page, at.dx, at.dy);
+  cairo_scale(page, at.scale, at.scale);
+  cairo_set_source_surface(page, recording.get(), 0, 0);
+  cairo_paint(page);
+  cairo_restore(page);
 }
 
 // A figure's page, worked out for one orientation.

@@ -3,8 +3,10 @@
 // background), with a caption under each and, for one figure, its explanation below.
 //
 // - A polyline is stroked one screen pixel wide (but never thinner than 0.1 mm) with square
-//   caps and round joins, a run of points filled as the squares of its pixels, in the shapes'
-//   order; what a figure draws past the screen's edges is clipped, as the screen clips it.
+//   caps and round joins, a run of points side by side as the squares of its pixels (a stroke
+//   one pixel wide along their middle, with butt ends), in the shapes' order; what a figure
+//   draws past the screen's edges is clipped, as the screen clips it. A figure is one form of
+//   the PDF in screen units, placed on the page by one transformation.
 // - Text is DejaVu Sans (names in `backticks` in DejaVu Sans Mono), found through fontconfig
 //   and embedded by cairo: Debian's default font, whose glyphs cover every symbol an
 //   explanation may use (figures/texts.h). Paragraphs are wrapped to the page's width; what

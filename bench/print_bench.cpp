@@ -1,0 +1,133 @@
+// Paper and plotters: --sheet as a PDF (all eighteen figures drawn, laid out and written), which
+// should stay under a second, and as a PNG; each figure's PDF against its SVG, drawing and
+// writing both, with x_svg the PDF's time over the SVG's (the aim: under 3); and the pen
+// plotter's greedy ordering of the figure with the most paths.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "export/pdf.h"
+#include "export/plotter.h"
+#include "export/render.h"
+#include "export/shapes.h"
+#include "export/sheet.h"
+#include "export/svg.h"
+#include "figures/figures.h"
+#include "figures/texts.h"
+#include "image/file.h"
+#include "image/png.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milli = std::chrono::duration<double, std::milli>;
+
+// A file in a scratch folder of its own, removed afterwards.
+struct Scratch {
+  std::filesystem::path dir;
+  Scratch() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vq-bench-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) dir = tmpl;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string file(const char* name) const { return (dir / name).string(); }
+};
+
+const exporter::PdfOptions kA4{*exporter::parse_paper("a4"), std::nullopt, "bench"};
+
+exporter::PdfFigure pdf_figure(const figures::Figure& f, const exporter::Rendering& r) {
+  return {exporter::shapes_of(r.calls), r.screen.colors(), figures::caption(f), ""};
+}
+
+void BM_sheet_pdf(benchmark::State& state) {
+  const Scratch s;
+  for (auto _ : state) {
+    std::vector<exporter::PdfFigure> figures;
+    for (const exporter::SheetFigure& sf : exporter::draw_sheet(1, exporter::Palette::standard))
+      figures.push_back(pdf_figure(*sf.figure, sf.rendering));
+    std::string bytes, error;
+    if (!exporter::encode_sheet_pdf(figures, kA4, &bytes, &error) ||
+        !image::write_file(s.file("sheet.pdf"), bytes, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+  }
+}
+BENCHMARK(BM_sheet_pdf)->Unit(benchmark::kMillisecond);
+
+void BM_sheet_png(benchmark::State& state) {
+  const Scratch s;
+  for (auto _ : state) {
+    const exporter::Picture p =
+        exporter::sheet_picture(exporter::draw_sheet(1, exporter::Palette::standard));
+    std::string error;
+    if (!image::write_rgba_png(p.width, p.height, p.argb, {}, s.file("sheet.png"), &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(BM_sheet_png)->Unit(benchmark::kMillisecond);
+
+// One figure drawn and written as the tool writes it: a PDF, or an SVG.
+bool write_figure(const figures::Figure& f, bool pdf, const Scratch& s, std::string* error) {
+  const exporter::Rendering r = exporter::render(f.draw, 1);
+  if (!pdf) return exporter::write_svg(r.calls, r.screen, s.file("f.svg"), {f.title, {}}, error);
+  std::string bytes;
+  return exporter::encode_figure_pdf(pdf_figure(f, r), kA4, &bytes, error) &&
+         image::write_file(s.file("f.pdf"), bytes, error);
+}
+
+// Argument: the figure's place in the table.
+void BM_figure_pdf(benchmark::State& state) {
+  const figures::Figure& f = figures::all()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(f.routine);
+  const Scratch s;
+  std::string error;
+  Milli pdf{0};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    if (!write_figure(f, true, s, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    pdf += Clock::now() - t0;
+  }
+  // The SVG for as many rounds, outside the timing.
+  const auto t0 = Clock::now();
+  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
+    write_figure(f, false, s, &error);
+  const Milli svg = Clock::now() - t0;
+  if (svg.count() > 0) state.counters["x_svg"] = pdf / svg;
+}
+BENCHMARK(BM_figure_pdf)->DenseRange(0, 17)->Unit(benchmark::kMillisecond);
+
+// The greedy ordering alone, on the figure with the most pen paths.
+void BM_plotter_order(benchmark::State& state) {
+  std::vector<exporter::PenLayer> most;
+  std::size_t paths = 0;
+  for (const figures::Figure& f : figures::all()) {
+    const exporter::Rendering r = exporter::render(f.draw, 1);
+    const std::vector<exporter::Shape> shapes = exporter::shapes_of(r.calls);
+    exporter::Paper page;
+    const exporter::Placement at = exporter::plotter_placement(
+        exporter::extent_of(shapes), *exporter::parse_paper("a4"), std::nullopt, &page);
+    std::vector<exporter::PenLayer> layers = exporter::pen_layers(shapes, at);
+    std::size_t n = 0;
+    for (const exporter::PenLayer& l : layers) n += l.paths.size();
+    if (n > paths) paths = n, most = std::move(layers);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(exporter::ordered(most));
+  state.counters["paths"] = static_cast<double>(paths);
+}
+BENCHMARK(BM_plotter_order)->Unit(benchmark::kMillisecond);
+
+}  // namespace
