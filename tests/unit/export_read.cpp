@@ -115,6 +115,7 @@ int Cli::run(std::vector<std::string> args) {
   }
   std::ostringstream out, e;
   const int status = export_main(static_cast<int>(argv.size()), argv.data(), out, e);
+  this->out = out.str();
   err = e.str();
   return status;
 }

@@ -64,10 +64,11 @@ struct Label {
 };
 Label read_label(const std::vector<std::uint32_t>& argb, int width, int x0, int y0);
 
-// vortaniq-export run in a directory of its own: its status and standard error.
+// vortaniq-export run in a directory of its own: its status, standard output and standard
+// error.
 struct Cli {
   testfs::TempDir dir;
-  std::string err;
+  std::string out, err;
   // Runs it on args, the file names ending in .png, .svg or .pdf taken inside dir.
   int run(std::vector<std::string> args);
   // The PNG file `name` of dir, decoded.

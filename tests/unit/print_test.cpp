@@ -225,7 +225,8 @@ TEST_P(PlotterFigure, StrokesOnlyOverEverySegmentOfItsSvgWithNoLongerTravel) {
                      "plot.svg"}),
             0)
       << cli.err;
-  const std::string report = cli.err;
+  EXPECT_EQ(cli.err, "");
+  const std::string report = cli.out;
   ASSERT_EQ(cli.run({"--seed", "7", f.routine, "screen.svg"}), 0) << cli.err;
   const test::Document plot = test::parse_xml(testfs::slurp(cli.dir / "plot.svg"));
   ASSERT_TRUE(plot.well_formed) << plot.error;

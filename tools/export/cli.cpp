@@ -101,7 +101,7 @@ constexpr const char* kHelp =
     "  --plotter         SVG for a pen plotter: strokes only, no background, in millimetres\n"
     "                    on the paper, the paths ordered to keep the pen's travel short\n"
     "  --verbose         with --plotter: the pen's travel in the air before and after the\n"
-    "                    ordering, on standard error\n"
+    "                    ordering, on standard output\n"
     "  --sheet OUTPUT    all the figures on one page: a .pdf on the paper, or a .png of their\n"
     "                    screens in a grid, each with its number and title\n"
     "  --list            one line per figure: menu number, routine name, menu title\n"
@@ -464,10 +464,10 @@ void write_pdf([[maybe_unused]] const std::string& path, [[maybe_unused]] Encode
 #endif
 }
 
-// The figure as a pen plotter's SVG, and with --verbose what the ordering saved; throws
-// Failure.
+// The figure as a pen plotter's SVG, and with --verbose what the ordering saved on `report`
+// (the standard output); throws Failure.
 void export_plotter(const figures::Figure& f, const exporter::Rendering& r, const std::string& path,
-                    const Options& o, exporter::Facts facts, std::ostream& err) {
+                    const Options& o, exporter::Facts facts, std::ostream& report) {
   const std::vector<exporter::Shape> shapes = exporter::shapes_of(r.calls);
   exporter::Paper page;
   const exporter::Placement at =
@@ -491,16 +491,16 @@ void export_plotter(const figures::Figure& f, const exporter::Rendering& r, cons
     for (const exporter::PenLayer& l : layers) paths += l.paths.size();
     char line[200];
     std::snprintf(line, sizeof line,
-                  "%s: %zu pen paths; pen-up travel %.1f mm in drawing order, %.1f mm ordered\n",
-                  path.c_str(), paths, before, after);
-    err << "vortaniq-export: " << line;
+                  "%s: %zu pen path%s; pen-up travel %.1f mm in drawing order, %.1f mm ordered\n",
+                  path.c_str(), paths, paths == 1 ? "" : "s", before, after);
+    report << line;
   }
 }
 
-// Draws f (after --steps K steps, if given) and writes it to path; throws Failure, and
-// UsageError for a K past the figure's end.
+// Draws f (after --steps K steps, if given) and writes it to path, with what --verbose tells
+// on `report`; throws Failure, and UsageError for a K past the figure's end.
 void export_figure(const figures::Figure& f, const std::string& path, Format format,
-                   const Options& o, unsigned seed, std::ostream& err) {
+                   const Options& o, unsigned seed, std::ostream& report) {
   if (format == Format::gif) return export_animation(f, path, o, seed);
   if (o.stages) return export_stages(f, path, o, seed);
   exporter::Rendering r;
@@ -522,7 +522,7 @@ void export_figure(const figures::Figure& f, const std::string& path, Format for
       return exporter::encode_figure_pdf(pf, {paper_of(o), o.orientation, f.title}, bytes, error);
     });
   }
-  if (o.plotter) return export_plotter(f, r, path, o, std::move(facts), err);
+  if (o.plotter) return export_plotter(f, r, path, o, std::move(facts), report);
   std::string error;
   if (o.icon) {
     const exporter::Square square = exporter::lit_square(r.screen);
@@ -611,7 +611,7 @@ void check_paper_options(const Options& o, Format format) {
   if (format == Format::pdf && o.icon) throw UsageError{"an icon is a .png or .svg, not a .pdf"};
 }
 
-int export_all(const Options& o, unsigned seed, std::ostream& err) {
+int export_all(const Options& o, unsigned seed, std::ostream& out, std::ostream& err) {
   const std::string& dir = *o.all;
   const Format format = o.format.value_or(Format::png);
   std::error_code ec;
@@ -630,7 +630,7 @@ int export_all(const Options& o, unsigned seed, std::ostream& err) {
                   : format == Format::gif ? "gif"
                                           : "pdf");
     try {
-      export_figure(f, prefix + name, format, o, seed, err);
+      export_figure(f, prefix + name, format, o, seed, out);
     } catch (const Failure& e) {
       err << "vortaniq-export: " << e.message << '\n';
       status = kFailed;
@@ -696,7 +696,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
       throw UsageError{"--steps and --stages are for one FIGURE and its OUTPUT, not --all"};
     if (o.explain) throw UsageError{"--explain takes one FIGURE, not --all"};
     check_paper_options(o, o.format.value_or(Format::png));
-    return export_all(o, seed, err);
+    return export_all(o, seed, out, err);
   }
   std::vector<std::string> args = o.args;
   if (o.explain) {
@@ -738,7 +738,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   }
   const figures::Figure* f = lookup(figure);
   if (!f) return unknown_figure(figure, true, err);
-  export_figure(*f, output, *format, o, seed, err);
+  export_figure(*f, output, *format, o, seed, out);
   return kOk;
 }
 
