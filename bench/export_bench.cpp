@@ -4,7 +4,6 @@
 // and encoding the figures alone. Also the encoders alone, on a figure of many points, and a
 // drawing written as an animated GIF.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "bench_machine.h"
 #include "export/animate.h"
 #include "export/render.h"
@@ -23,17 +23,7 @@
 
 namespace {
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vq-bench-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
+using bench::TempDir;
 
 using Clock = std::chrono::steady_clock;
 using Milli = std::chrono::duration<double, std::milli>;

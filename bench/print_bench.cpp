@@ -3,13 +3,12 @@
 // writing both, with x_svg the PDF's time over the SVG's (the aim: under 3); and the pen
 // plotter's greedy ordering of the figure with the most paths.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "export/pdf.h"
 #include "export/plotter.h"
 #include "export/render.h"
@@ -26,20 +25,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Milli = std::chrono::duration<double, std::milli>;
 
-// A file in a scratch folder of its own, removed afterwards.
-struct Scratch {
-  std::filesystem::path dir;
-  Scratch() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vq-bench-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) dir = tmpl;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string file(const char* name) const { return (dir / name).string(); }
-};
-
 const exporter::PdfOptions kA4{*exporter::parse_paper("a4"), std::nullopt, "bench"};
 
 exporter::PdfFigure pdf_figure(const figures::Figure& f, const exporter::Rendering& r) {
@@ -47,7 +32,7 @@ exporter::PdfFigure pdf_figure(const figures::Figure& f, const exporter::Renderi
 }
 
 void BM_sheet_pdf(benchmark::State& state) {
-  const Scratch s;
+  const bench::TempDir s;
   for (auto _ : state) {
     std::vector<exporter::PdfFigure> figures;
     for (const exporter::SheetFigure& sf : exporter::draw_sheet(1, exporter::Palette::standard))
@@ -64,7 +49,7 @@ void BM_sheet_pdf(benchmark::State& state) {
 BENCHMARK(BM_sheet_pdf)->Unit(benchmark::kMillisecond);
 
 void BM_sheet_png(benchmark::State& state) {
-  const Scratch s;
+  const bench::TempDir s;
   for (auto _ : state) {
     const exporter::Picture p =
         exporter::sheet_picture(exporter::draw_sheet(1, exporter::Palette::standard));
@@ -78,7 +63,7 @@ void BM_sheet_png(benchmark::State& state) {
 BENCHMARK(BM_sheet_png)->Unit(benchmark::kMillisecond);
 
 // One figure drawn and written as the tool writes it: a PDF, or an SVG.
-bool write_figure(const figures::Figure& f, bool pdf, const Scratch& s, std::string* error) {
+bool write_figure(const figures::Figure& f, bool pdf, const bench::TempDir& s, std::string* error) {
   const exporter::Rendering r = exporter::render(f.draw, 1);
   if (!pdf) return exporter::write_svg(r.calls, r.screen, s.file("f.svg"), {f.title, {}}, error);
   std::string bytes;
@@ -90,7 +75,7 @@ bool write_figure(const figures::Figure& f, bool pdf, const Scratch& s, std::str
 void BM_figure_pdf(benchmark::State& state) {
   const figures::Figure& f = figures::all()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(f.routine);
-  const Scratch s;
+  const bench::TempDir s;
   std::string error;
   Milli pdf{0};
   for (auto _ : state) {

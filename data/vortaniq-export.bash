@@ -2,6 +2,26 @@
 # --paper and --orientation values, figure numbers and names (asked of the program itself, so
 # they are always its own) as FIGURE and after --explain, then .png/.svg/.gif/.pdf files.
 
+# COMPREPLY: the folders and the files that end in one of the extensions given (in either
+# case) that complete $cur.
+_vortaniq_export_files() {
+  compopt -o filenames 2>/dev/null
+  COMPREPLY=()
+  local f ext
+  while IFS= read -r f; do
+    if [[ -d $f ]]; then
+      COMPREPLY+=("$f")
+      continue
+    fi
+    for ext; do
+      if [[ ${f,,} == *.$ext ]]; then
+        COMPREPLY+=("$f")
+        break
+      fi
+    done
+  done < <(compgen -f -- "$cur")
+}
+
 _vortaniq_export() {
   local cur prev prog figures
   cur=${COMP_WORDS[COMP_CWORD]}
@@ -48,12 +68,7 @@ _vortaniq_export() {
       return
       ;;
     --sheet)
-      compopt -o filenames 2>/dev/null
-      COMPREPLY=()
-      local s
-      while IFS= read -r s; do
-        [[ -d $s || ${s,,} == *.pdf || ${s,,} == *.png ]] && COMPREPLY+=("$s")
-      done < <(compgen -f -- "$cur")
+      _vortaniq_export_files pdf png
       return
       ;;
     --seed | --steps)
@@ -94,17 +109,11 @@ _vortaniq_export() {
     figures=$("$prog" --list 2>/dev/null | awk '{ print $1; print $2 }')
     mapfile -t COMPREPLY < <(compgen -W "$figures widgets" -- "$cur")
   elif ((n == 1)); then
-    compopt -o filenames 2>/dev/null
-    COMPREPLY=()
-    local f
-    while IFS= read -r f; do
-      if [[ -n $explain ]]; then
-        [[ -d $f || ${f,,} == *.pdf ]] && COMPREPLY+=("$f")
-      else
-        [[ -d $f || ${f,,} == *.png || ${f,,} == *.svg || ${f,,} == *.gif || ${f,,} == *.pdf ]] &&
-          COMPREPLY+=("$f")
-      fi
-    done < <(compgen -f -- "$cur")
+    if [[ -n $explain ]]; then
+      _vortaniq_export_files pdf
+    else
+      _vortaniq_export_files png svg gif pdf
+    fi
   fi
 }
 

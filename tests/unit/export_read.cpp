@@ -2,6 +2,8 @@
 
 #include <expat.h>
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 #include "cli.h"
@@ -118,6 +120,15 @@ int Cli::run(std::vector<std::string> args) {
   this->out = out.str();
   err = e.str();
   return status;
+}
+
+void expect_usage_error(const std::vector<std::string>& args, const char* says) {
+  Cli cli;
+  SCOPED_TRACE(args.front() + " " + args.back());
+  EXPECT_EQ(cli.run(args), 2);
+  EXPECT_NE(cli.err.find(says), std::string::npos) << cli.err;
+  EXPECT_NE(cli.err.find("usage: vortaniq-export"), std::string::npos);
+  EXPECT_TRUE(cli.dir.entries().empty()) << "no file";
 }
 
 Decoded Cli::png(const std::string& name) {

@@ -75,4 +75,8 @@ struct Cli {
   Decoded png(const std::string& name);
 };
 
+// Runs the tool on args in a directory of its own and expects a usage error: status 2, a
+// message that holds `says`, the usage, and no file written.
+void expect_usage_error(const std::vector<std::string>& args, const char* says);
+
 }  // namespace test

@@ -732,14 +732,7 @@ TEST(ExportCli, BadStepsAndStagesAreUsageErrorsThatSayWhy) {
       {{"--stages", "4", "--steps", "9", "koch", "a.png"}, "do not go together"},
       {{"--times", "--stages", "4"}, "--times takes no other arguments"},
   };
-  for (const auto& c : cases) {
-    Cli cli;
-    SCOPED_TRACE(c.args.front() + " " + c.args.back());
-    EXPECT_EQ(cli.run(c.args), 2);
-    EXPECT_NE(cli.err.find(c.says), std::string::npos) << cli.err;
-    EXPECT_NE(cli.err.find("usage: vortaniq-export"), std::string::npos);
-    EXPECT_TRUE(cli.dir.entries().empty()) << "no file";
-  }
+  for (const auto& c : cases) test::expect_usage_error(c.args, c.says);
 }
 
 // What is named in a message never carries a control character to the terminal, and an

@@ -576,14 +576,7 @@ TEST(PrintCli, BadPaperPlotterAndSheetValuesAreUsageErrorsThatSayWhy) {
       {{"--sheet", "s.pdf", "koch"}, "--sheet takes only its OUTPUT"},
       {{"--plotter", "--all", "dir"}, "--plotter writes a .svg only"},
   };
-  for (const auto& c : cases) {
-    Cli cli;
-    SCOPED_TRACE(c.args.front() + " " + c.args.back());
-    EXPECT_EQ(cli.run(c.args), 2);
-    EXPECT_NE(cli.err.find(c.says), std::string::npos) << cli.err;
-    EXPECT_NE(cli.err.find("usage: vortaniq-export"), std::string::npos);
-    EXPECT_TRUE(cli.dir.entries().empty()) << "no file";
-  }
+  for (const auto& c : cases) test::expect_usage_error(c.args, c.says);
 }
 
 TEST(PrintCli, WritesThroughALinkAsEveryOutputIs) {
