@@ -2,9 +2,11 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace exporter {
@@ -22,6 +24,19 @@ constexpr const char* kMono = "DejaVu Sans Mono";
 using Cairo = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
+// cairo and fontconfig keep the fonts they have looked up in caches of their own to the end
+// of the program. Once cairo has been used, they are handed back when the program ends (when
+// no cairo object is left), so that it ends without leaks for LeakSanitizer and valgrind.
+void release_at_exit() {
+  [[maybe_unused]] static const bool registered = [] {
+    std::atexit([] {
+      cairo_debug_reset_static_data();
+      FcFini();
+    });
+    return true;
+  }();
+}
+
 // Text sizes measured as the PDF shows them: metrics unhinted, in millimetres.
 void set_text_options(cairo_t* cr) {
   cairo_font_options_t* fo = cairo_font_options_create();
@@ -33,6 +48,7 @@ void set_text_options(cairo_t* cr) {
 
 // A context for measuring text only, in millimetres.
 Cairo measuring_context() {
+  release_at_exit();
   Surface s(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1), cairo_surface_destroy);
   Cairo cr(cairo_create(s.get()), cairo_destroy);
   cairo_scale(cr.get(), kPointsPerMm, kPointsPerMm);
@@ -270,6 +286,7 @@ template <typename Draw>
 bool encode(const Paper& page, const std::string& title, std::string* out, std::string* error,
             Draw draw) {
   out->clear();
+  release_at_exit();
   Surface surface(cairo_pdf_surface_create_for_stream(
                       [](void* closure, const unsigned char* data, unsigned int length) {
                         static_cast<std::string*>(closure)->append(
