@@ -244,6 +244,7 @@ struct FigurePage {
   std::vector<double> text_baselines;  // on the first page; past its bottom: later pages
   std::vector<Line> caption;
   double caption_size = kCaptionSize;
+  double body_size = kBodySize;
 };
 
 FigurePage lay_out(cairo_t* cr, const PdfFigure& f, const Paper& page) {
@@ -254,8 +255,16 @@ FigurePage lay_out(cairo_t* cr, const PdfFigure& f, const Paper& page) {
   const Box area{m, m, page.width - 2 * m, page.height - 2 * m};
   p.caption = caption_lines(cr, f.caption, &p.caption_size, area.width, 1);
   double text_h = 0;
-  p.text = wrap(cr, f.explanation, kBodySize, area.width);
-  std::vector<double> base = baselines(p.text, kBodySize, &text_h);
+  p.text = wrap(cr, f.explanation, p.body_size, area.width);
+  // A word wider than the page is set smaller, with all the text, so that none is cut off.
+  double widest = 0;
+  for (const Line& l : p.text)
+    for (const Word& w : l.words) widest = std::max(widest, w.width);
+  if (widest > area.width) {
+    p.body_size *= 0.98 * area.width / widest;
+    p.text = wrap(cr, f.explanation, p.body_size, area.width);
+  }
+  std::vector<double> base = baselines(p.text, p.body_size, &text_h);
   const double caption_h = kLeading * p.caption_size;
   const double below = kGap + caption_h + (p.text.empty() ? 0 : kGap + text_h);
   // The figure keeps at least half the page; a text too long for the rest goes on.
@@ -343,15 +352,16 @@ SheetLayout sheet_layout(int count, const PdfOptions& options) {
       const int rows = (count + columns - 1) / columns;
       const double cw = w / columns, ch = h / rows;
       const double pad = std::min(cw, ch) / 20;
-      const double caption_h = kSheetCaptionLines * kLeading * kSheetCaptionSize;
+      // The captions' lines take at most half a cell: smaller print on a small page.
+      const double size = std::min(kSheetCaptionSize, ch / (2 * kSheetCaptionLines * kLeading));
+      const double caption_h = kSheetCaptionLines * kLeading * size;
       const double bw = cw - 2 * pad, bh = ch - 2 * pad - caption_h;
-      if (bw <= 0 || bh <= 0) continue;
       // How large a whole screen would stand in the cell.
       const double scale = std::min(bw / pc::Screen::kWidth, bh / pc::Screen::kHeight);
       if (scale <= best_scale) continue;
       best_scale = scale;
       best.page = page;
-      best.caption_size = kSheetCaptionSize;
+      best.caption_size = size;
       best.cells.clear();
       for (int i = 0; i < count; ++i)
         best.cells.push_back({m + (i % columns) * cw + pad, m + (i / columns) * ch + pad, bw, bh});
@@ -381,10 +391,10 @@ bool encode_figure_pdf(const PdfFigure& f, const PdfOptions& options, std::strin
       if (y > page.height - m) {
         cairo_show_page(cr);
         set_ink(cr);
-        shift += y - (m + kBodySize);
-        y = m + kBodySize;
+        shift += y - (m + p.body_size);
+        y = m + p.body_size;
       }
-      show_line(cr, p.text[i], kBodySize, m, y, false);
+      show_line(cr, p.text[i], p.body_size, m, y, false);
     }
   });
 }

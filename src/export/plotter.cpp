@@ -23,9 +23,9 @@ class EndGrid {
         x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
       }
     x0_ = x0, y0_ = y0;
-    // About two ends a cell.
-    const double area = std::max(x1 - x0, 1e-3) * std::max(y1 - y0, 1e-3);
-    cell_ = std::max(std::sqrt(area / static_cast<double>(paths.size())), 1e-3);
+    // About two ends a cell, and at most 4096 cells across or down (ends along a line).
+    const double w = std::max(x1 - x0, 1e-3), h = std::max(y1 - y0, 1e-3);
+    cell_ = std::max({std::sqrt(w * h / static_cast<double>(paths.size())), w / 4096, h / 4096});
     columns_ = static_cast<int>((x1 - x0) / cell_) + 1;
     rows_ = static_cast<int>((y1 - y0) / cell_) + 1;
     cells_.resize(static_cast<std::size_t>(columns_) * rows_);

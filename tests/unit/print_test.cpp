@@ -373,6 +373,8 @@ TEST(Pdf, PageSizeCaptionAndExplanationReadBack) {
        false},
       {{"--paper", "120x300mm", "koch", "f.pdf"}, "koch", 300, 120, false},
       {{"--paper", "a3", "--seed", "3", "--explain", "dust", "f.pdf"}, "dust", 297, 420, true},
+      // The smallest paper: the caption shrinks to fit, the text goes on over many pages.
+      {{"--paper", "20x20mm", "--explain", "koch", "f.pdf"}, "koch", 20, 20, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.figure);
@@ -512,6 +514,13 @@ TEST(Sheet, PdfHoldsEveryCaptionOnOnePage) {
     captions += found;
   }
   EXPECT_EQ(captions, 18);
+  // On the smallest paper the grid and its captions shrink with the cells.
+  ASSERT_EQ(cli.run({"--paper", "20x30mm", "--sheet", "small.pdf"}), 0) << cli.err;
+  const std::string small = tool("pdfinfo '" + (cli.dir / "small.pdf") + "'");
+  EXPECT_NE(small.find("Pages:           1\n"), std::string::npos) << small;
+  const auto [sw, sh] = page_size_pt(small);
+  EXPECT_NEAR(std::min(sw, sh), 20 * exporter::kPointsPerMm, 0.5);
+  EXPECT_NEAR(std::max(sw, sh), 30 * exporter::kPointsPerMm, 0.5);
 }
 
 #endif  // VORTANIQ_HAVE_PDF
