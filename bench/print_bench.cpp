@@ -25,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Milli = std::chrono::duration<double, std::milli>;
 
-const exporter::PdfOptions kA4{*exporter::parse_paper("a4"), std::nullopt, "bench"};
+const exporter::PdfOptions kA4{*exporter::parse_paper("a4"), std::nullopt, "bench", ""};
 
 exporter::PdfFigure pdf_figure(const figures::Figure& f, const exporter::Rendering& r) {
   return {exporter::shapes_of(r.calls), r.screen.colors(), figures::caption(f), ""};

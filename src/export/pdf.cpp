@@ -292,7 +292,7 @@ FigurePage best_page(cairo_t* cr, const PdfFigure& f, const PdfOptions& o) {
 // Writes a PDF of pages of one size: `draw` gets the context in millimetres and starts every
 // page after the first with cairo_show_page.
 template <typename Draw>
-bool encode(const Paper& page, const std::string& title, std::string* out, std::string* error,
+bool encode(const Paper& page, const PdfOptions& options, std::string* out, std::string* error,
             Draw draw) {
   out->clear();
   release_at_exit();
@@ -304,7 +304,10 @@ bool encode(const Paper& page, const std::string& title, std::string* out, std::
                       },
                       out, page.width * kPointsPerMm, page.height * kPointsPerMm),
                   cairo_surface_destroy);
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, options.title.c_str());
+  if (!options.subject.empty())
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT,
+                                   options.subject.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR,
                                  "vortaniq " VORTANIQ_VERSION);
   {
@@ -378,7 +381,7 @@ bool encode_figure_pdf(const PdfFigure& f, const PdfOptions& options, std::strin
     p = best_page(cr.get(), f, options);
   }
   const Paper& page = p.layout.page;
-  return encode(page, options.title, out, error, [&](cairo_t* cr) {
+  return encode(page, options, out, error, [&](cairo_t* cr) {
     draw_shapes(cr, f, p.layout.at);
     set_ink(cr);
     show_lines(cr, p.caption, p.caption_size, page.width / 2, p.layout.caption_y);
@@ -403,7 +406,7 @@ bool encode_sheet_pdf(std::span<const PdfFigure> figures, const PdfOptions& opti
                       std::string* out, std::string* error) {
   const SheetLayout sheet = sheet_layout(static_cast<int>(figures.size()), options);
   Cairo measure = measuring_context();
-  return encode(sheet.page, options.title, out, error, [&](cairo_t* cr) {
+  return encode(sheet.page, options, out, error, [&](cairo_t* cr) {
     for (std::size_t i = 0; i < figures.size(); ++i) {
       const Box& cell = sheet.cells[i];
       const PdfFigure& f = figures[i];

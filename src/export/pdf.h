@@ -17,8 +17,8 @@
 // - The sheet is the figures in a grid of equal cells, read row by row, each figure fitted to
 //   its cell with its caption under it.
 //
-// Relies on cairo's PDF surface (cairo >= 1.16 for the document's title). Encoding and I/O are
-// apart: encode_* builds the bytes in memory, write_file (image/file.h) names the file.
+// Relies on cairo's PDF surface (cairo >= 1.16 for the document's title and subject). Encoding and
+// I/O are apart: encode_* builds the bytes in memory, write_file (image/file.h) names the file.
 #pragma once
 #include <array>
 #include <optional>
@@ -44,6 +44,7 @@ struct PdfOptions {
   Paper paper;                             // as named: turned to the orientation
   std::optional<Orientation> orientation;  // none: the one the figure (or sheet) fills best
   std::string title;                       // the document's title
+  std::string subject;                     // its subject: what it is, as the SVG's <desc>
 };
 
 // Where a figure stands on its first page, in millimetres from the top left corner.

@@ -381,10 +381,18 @@ TEST(Pdf, PageSizeCaptionAndExplanationReadBack) {
     Cli cli;
     ASSERT_EQ(cli.run(c.args), 0) << cli.err;
     const std::string pdf = cli.dir / "f.pdf";
-    const auto [w, h] = page_size_pt(tool("pdfinfo '" + pdf + "'"));
+    const std::string info = tool("pdfinfo '" + pdf + "'");
+    const auto [w, h] = page_size_pt(info);
     EXPECT_NEAR(w, c.width * exporter::kPointsPerMm, 0.5);
     EXPECT_NEAR(h, c.height * exporter::kPointsPerMm, 0.5);
     const figures::Figure& f = *figures::find(c.figure);
+    // Title and subject: the figure's facts, as a PNG's text chunks carry them.
+    EXPECT_NE(info.find("Title:           " + std::string(f.title) + "\n"), std::string::npos)
+        << info;
+    EXPECT_NE(info.find("Subject:         Title: " + std::string(f.title) +
+                        "; Figure: " + std::to_string(f.number) + "; Routine: " + f.routine),
+              std::string::npos)
+        << info;
     const std::string text = collapsed(tool("pdftotext -enc UTF-8 '" + pdf + "' -"));
     EXPECT_NE(text.find(as_read(figures::caption(f))), std::string::npos) << text;
     // The explanation's first paragraph, as words.
@@ -431,7 +439,7 @@ TEST(Pdf, ShowsTheFigureWhereItsPngLightsItsPixels) {
     exporter::PdfFigure pf{exporter::shapes_of(r.calls), r.screen.colors(), figures::caption(f),
                            ""};
     const exporter::FigureLayout layout =
-        exporter::figure_layout(pf, {*exporter::parse_paper("a4"), std::nullopt, ""});
+        exporter::figure_layout(pf, {*exporter::parse_paper("a4"), std::nullopt, "", ""});
     // Inside the margin, the caption too, and as large as the margin and the caption allow.
     const double m = exporter::margin(layout.page);
     const Vertex top_left = layout.at.map({layout.extent.x0, layout.extent.y0});

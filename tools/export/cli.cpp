@@ -439,6 +439,13 @@ exporter::Paper paper_of(const Options& o) {
   return o.paper ? *o.paper : *exporter::parse_paper("a4");
 }
 
+// The facts as one line, for a PDF's subject: "Title: Koch Curve; Figure: 17; ...".
+std::string in_words(const exporter::Facts& facts) {
+  std::string out;
+  for (const auto& [key, text] : facts) out += (out.empty() ? "" : "; ") + key + ": " + text;
+  return out;
+}
+
 // What the PDF writer needs of a figure: its shapes, the colours its screen shows, its caption
 // and, with `explain`, its explanation (a figure without one is a Failure).
 exporter::PdfFigure pdf_figure(const figures::Figure& f, const exporter::Rendering& r,
@@ -519,7 +526,8 @@ void export_figure(const figures::Figure& f, const std::string& path, Format for
   if (format == Format::pdf) {
     const exporter::PdfFigure pf = pdf_figure(f, r, o.explain.has_value());
     return write_pdf(path, [&](std::string* bytes, std::string* error) {
-      return exporter::encode_figure_pdf(pf, {paper_of(o), o.orientation, f.title}, bytes, error);
+      return exporter::encode_figure_pdf(pf, {paper_of(o), o.orientation, f.title, in_words(facts)},
+                                         bytes, error);
     });
   }
   if (o.plotter) return export_plotter(f, r, path, o, std::move(facts), report);
@@ -582,19 +590,20 @@ void export_sheet(const std::string& path, Format format, const Options& o, unsi
     throw Failure{std::string("a figure of the sheet: ") + e.what()};
   }
   const std::string title = "vortaniq: the " + std::to_string(figures.size()) + " figures";
+  const exporter::Facts facts = {{"Title", title},
+                                 {"Palette", exporter::palette_name(o.palette)},
+                                 {"Seed", std::to_string(seed)},
+                                 {"Software", std::string("vortaniq ") + VORTANIQ_VERSION}};
   if (format == Format::pdf) {
     std::vector<exporter::PdfFigure> pages;
     for (const exporter::SheetFigure& sf : figures)
       pages.push_back(pdf_figure(*sf.figure, sf.rendering, false));
     return write_pdf(path, [&](std::string* bytes, std::string* error) {
-      return exporter::encode_sheet_pdf(pages, {paper_of(o), o.orientation, title}, bytes, error);
+      return exporter::encode_sheet_pdf(pages, {paper_of(o), o.orientation, title, in_words(facts)},
+                                        bytes, error);
     });
   }
   const exporter::Picture p = exporter::sheet_picture(figures);
-  const exporter::Facts facts = {{"Title", title},
-                                 {"Palette", exporter::palette_name(o.palette)},
-                                 {"Seed", std::to_string(seed)},
-                                 {"Software", std::string("vortaniq ") + VORTANIQ_VERSION}};
   std::string error;
   if (!image::write_rgba_png(p.width, p.height, p.argb, facts, path, &error)) throw Failure{error};
 }
