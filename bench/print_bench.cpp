@@ -1,9 +1,9 @@
 // Paper and plotters: --sheet as a PDF (all eighteen figures drawn, laid out and written), which
 // should stay under a second, and as a PNG; each figure's PDF against its SVG, drawing and
-// writing both, with x_svg the PDF's time over the SVG's (the aim: under 3); and the pen
+// writing both, with x_svg the PDF's processor time over the SVG's (the aim: under 3); and the pen
 // plotter's greedy ordering of the figure with the most paths.
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <time.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,8 +22,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Milli = std::chrono::duration<double, std::milli>;
+// The thread's processor time in ms: what the ratio compares, so that other work on the
+// machine weighs on neither side.
+double cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 const exporter::PdfOptions kA4{*exporter::parse_paper("a4"), std::nullopt, "bench", ""};
 
@@ -77,21 +82,26 @@ void BM_figure_pdf(benchmark::State& state) {
   state.SetLabel(f.routine);
   const bench::TempDir s;
   std::string error;
-  Milli pdf{0};
+  // Each round the PDF, timed, then its SVG, apart from the timing: taken in turns, so that
+  // what else the machine does weighs on both alike.
+  double pdf = 0, svg = 0;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    const double t0 = cpu_ms();
     if (!write_figure(f, true, s, &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
-    pdf += Clock::now() - t0;
-  }
-  // The SVG for as many rounds, outside the timing.
-  const auto t0 = Clock::now();
-  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
+    const double t1 = cpu_ms();
+    state.PauseTiming();
     write_figure(f, false, s, &error);
-  const Milli svg = Clock::now() - t0;
-  if (svg.count() > 0) state.counters["x_svg"] = pdf / svg;
+    svg += cpu_ms() - t1;
+    state.ResumeTiming();
+    pdf += t1 - t0;
+  }
+  if (state.iterations() > 0 && svg > 0) {
+    state.counters["svg_ms"] = svg / static_cast<double>(state.iterations());
+    state.counters["x_svg"] = pdf / svg;
+  }
 }
 BENCHMARK(BM_figure_pdf)->DenseRange(0, 17)->Unit(benchmark::kMillisecond);
 
