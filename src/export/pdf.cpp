@@ -305,6 +305,9 @@ bool encode(const Paper& page, const PdfOptions& options, std::string* out, std:
                       out, page.width * kPointsPerMm, page.height * kPointsPerMm),
                   cairo_surface_destroy);
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, options.title.c_str());
+  // No date of creation: the same figure, seed and paper give the same file, byte for byte, as
+  // every other file of the export tool.
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, "");
   if (!options.subject.empty())
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT,
                                    options.subject.c_str());

@@ -17,6 +17,8 @@
 // - The sheet is the figures in a grid of equal cells, read row by row, each figure fitted to
 //   its cell with its caption under it.
 //
+// The PDF carries no date: the same figures on the same paper give the same bytes.
+//
 // Relies on cairo's PDF surface (cairo >= 1.16 for the document's title and subject). Encoding and
 // I/O are apart: encode_* builds the bytes in memory, write_file (image/file.h) names the file.
 #pragma once

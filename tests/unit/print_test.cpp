@@ -402,6 +402,17 @@ TEST(Pdf, PageSizeCaptionAndExplanationReadBack) {
   }
 }
 
+TEST(Pdf, TheSameSeedGivesTheSameFileByteForByte) {
+  Cli cli;
+  for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+    ASSERT_EQ(cli.run({"--seed", name[0] == 'c' ? "2" : "1", "brownl", name}), 0) << cli.err;
+  const std::string a = testfs::slurp(cli.dir / "a.pdf");
+  EXPECT_EQ(a, testfs::slurp(cli.dir / "b.pdf"));
+  // Nor does the clock show in it, as a date of creation or of change would.
+  EXPECT_EQ(a.find("Date"), std::string::npos);
+  EXPECT_NE(a, testfs::slurp(cli.dir / "c.pdf")) << "another seed, another walk";
+}
+
 // A PGM (P5) picture as pdftoppm -gray writes it.
 struct Gray {
   int width = 0, height = 0;
