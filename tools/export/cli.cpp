@@ -62,7 +62,7 @@ constexpr const char* kUsage =
     "       vortaniq-export [--scale K] widgets OUTPUT.png\n"
     "       vortaniq-export [--seed N] --times\n"
     "       vortaniq-export --explain FIGURE [OUTPUT.pdf]\n"
-    "       vortaniq-export [--seed N] [--palette NAME] [--paper SIZE] --sheet OUTPUT.pdf|.png\n"
+    "       vortaniq-export [options] --sheet OUTPUT.pdf|.png\n"
     "       vortaniq-export --list | --help | --version\n";
 
 constexpr const char* kHelp =
