@@ -67,8 +67,11 @@ void BM_sheet_png(benchmark::State& state) {
 }
 BENCHMARK(BM_sheet_png)->Unit(benchmark::kMillisecond);
 
-// One figure drawn and written as the tool writes it: a PDF, or an SVG.
+// One figure drawn and written as the tool writes it: a PDF, or an SVG. Each is a new file, as
+// the tool writes one into a folder of pictures: replacing a file by renaming onto it makes
+// ext4 start writing the new one out, a cost of the file system's that grows with the file.
 bool write_figure(const figures::Figure& f, bool pdf, const bench::TempDir& s, std::string* error) {
+  std::filesystem::remove(s.file(pdf ? "f.pdf" : "f.svg"));
   const exporter::Rendering r = exporter::render(f.draw, 1);
   if (!pdf) return exporter::write_svg(r.calls, r.screen, s.file("f.svg"), {f.title, {}}, error);
   std::string bytes;
