@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(VORTANIQ_PORTABLE_EXT)
@@ -87,23 +88,36 @@ inline ext fabs(ext x) { return std::fabs(x); }
 inline bool isfinite(ext x) { return std::isfinite(x); }
 inline bool isnan(ext x) { return std::isnan(x); }
 
-// Truncation toward zero of |v| < 2^63, two exact ways. The conversion the compiler writes
-// sets the x87's rounding mode to truncation and back around every value (fnstcw, fldcw,
-// fistp, fldcw), and each change of the control word stalls the floating-point unit. fisttp
-// truncates whatever the mode, and every x86 processor with SSE3 has it: that is chosen once,
-// at start (until then, and where it is missing, the conversion).
+// Truncation toward zero, two exact ways. The conversion the compiler writes sets the x87's
+// rounding mode to truncation and back around every value (fnstcw, fldcw, fistp, fldcw), and
+// each change of the control word stalls the floating-point unit; it holds only |v| < 2^63.
+// fisttp truncates whatever the mode, and every x86 processor with SSE3 has it. What fisttp
+// cannot hold (infinite, NaN, magnitude 2^63 or more) it stores as the integer indefinite,
+// INT64_MIN, the one value it also gives for -2^63 itself: so a single integer compare of its
+// result tells the values out of range, with nothing tested on the x87 stack before it. It is
+// chosen at compile time where the build targets SSE3, else once, at start (until then, and
+// where it is missing, the checked conversion).
 inline std::int64_t truncate_by_conversion(ext v) { return static_cast<std::int64_t>(v); }
 inline std::int64_t truncate_by_fisttp(ext v) {
   std::int64_t t;
   __asm__("fisttpll %0" : "=m"(t) : "t"(v) : "st");
   return t;
 }
+inline constexpr std::int64_t integer_indefinite = std::numeric_limits<std::int64_t>::min();
+#ifdef __SSE3__
+inline constexpr bool has_fisttp = true;
+#else
 inline const bool has_fisttp = (__builtin_cpu_init(), __builtin_cpu_supports("sse3"));
+#endif
 
 inline std::optional<std::int64_t> truncate_to_int64(ext v) {
+  if (has_fisttp) [[likely]] {
+    const std::int64_t t = truncate_by_fisttp(v);
+    if (t == integer_indefinite) [[unlikely]]
+      return std::nullopt;
+    return t;
+  }
   if (!(std::fabs(v) < 0x1p63L)) return std::nullopt;
-  if (has_fisttp) [[likely]]
-    return truncate_by_fisttp(v);
   return truncate_by_conversion(v);
 }
 

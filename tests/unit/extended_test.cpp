@@ -169,7 +169,10 @@ TEST(Extended, TruncatesTowardZeroUpTo2To63) {
       {ext(-0x1p63) + 1, std::numeric_limits<std::int64_t>::min() + 1},
       {ext(0x1p63), std::nullopt},
       {ext(-0x1p63), std::nullopt},
+      {ext(-0x1p63) - 1, std::nullopt},  // the next below -2^63 in 64 bits
+      {ext(0x1p64) * 3, std::nullopt},
       {ext(1) / ext(0.0), std::nullopt},
+      {ext(-1) / ext(0.0), std::nullopt},
       {ext(0.0) / ext(0.0), std::nullopt},
       {kMinDenormal, 0},
   };
