@@ -6,7 +6,12 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <new>
+#include <span>
 
 #include "image/file.h"
 #include "pc/true_color.h"
@@ -60,55 +65,173 @@ void on_error(png_structp png, png_const_charp message) {
 
 void on_warning(png_structp, png_const_charp) {}
 
-// The libpng part, with every buffer prepared by the caller so that a longjmp out of libpng
-// skips no destructor. `row` has room for one packed output row and then one row of a byte a
-// pixel; `text` the chunks. The image is w x h colour indices, each written as scale x scale
-// pixels.
-bool encode(const std::uint8_t* indices, int w, int h, int stride, int scale, png_colorp palette,
-            png_textp text, int ntext, png_bytep row, Sink* sink) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, on_error, on_warning);
-  if (!png) {
-    std::snprintf(sink->message, sizeof sink->message, "out of memory");
-    return false;
+// One way of compressing the picture's rows: the zlib strategy and, for zlib's full search, how
+// long a chain of earlier places it follows at most; and whether a row the same as the one
+// above goes UP-filtered (a row of zeros) rather than as it is.
+struct Trial {
+  int strategy;
+  int max_chain;  // 0: zlib's own for level 9
+  bool repeats_up;
+};
+
+// The trials that matter, measured on the eighteen figures against optipng -o7 held to our
+// colour type and palette (bench/png_sizes.sh). Unscaled, the rows compress best unfiltered:
+// with zlib's full search mostly, with run-length matching (Z_RLE) where the picture is
+// scattered points. The full search at level 9 follows chains of up to 4096 earlier places,
+// most of them in the background; kChain of them give files about 2% larger in a third of the
+// time. A scaled picture repeats every row `scale` times: UP-filtered, each repeat is a row of
+// zeros, which the full search matches at distance one at once. Run-length matching finds
+// nothing but byte runs: at an odd scale a screen pixel is not a whole number of bytes, so
+// where the colour changes from pixel to pixel its bytes do not repeat, which made 7x larger
+// than 8x; and it never matches a row against an earlier one.
+constexpr int kChain = 512;
+constexpr Trial kUnscaledTrials[] = {{Z_FILTERED, kChain, false}, {Z_RLE, 0, false}};
+constexpr Trial kScaledTrials[] = {{Z_FILTERED, 0, true}};
+// The terminal's images, encoded while the user waits: run-length matching alone, several
+// times as fast as the full search.
+constexpr Trial kQuickTrial = {Z_RLE, 0, false};
+
+void put_u32(std::vector<std::uint8_t>* out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out->push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// A chunk of the given type whose data are the parts one after another.
+void put_chunk(std::vector<std::uint8_t>* out, const char* type,
+               std::initializer_list<std::span<const std::uint8_t>> parts) {
+  std::size_t length = 0;
+  for (const auto& part : parts) length += part.size();
+  put_u32(out, static_cast<std::uint32_t>(length));
+  const std::size_t start = out->size();
+  out->insert(out->end(), type, type + 4);
+  for (const auto& part : parts) out->insert(out->end(), part.begin(), part.end());
+  uLong crc = crc32(0, nullptr, 0);
+  crc = crc32(crc, out->data() + start, static_cast<uInt>(out->size() - start));
+  put_u32(out, static_cast<std::uint32_t>(crc));
+}
+
+std::span<const std::uint8_t> bytes_of(const char* s, std::size_t n) {
+  return {reinterpret_cast<const std::uint8_t*>(s), n};
+}
+
+// The zlib stream of one trial, fed row by row.
+class Deflater {
+ public:
+  explicit Deflater(const Trial& trial) : trial_(trial) {
+    ok_ = deflateInit2(&z_, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, trial.strategy) == Z_OK;
+    // Level 9's own lengths (good 32, lazy and nice 258) with a shorter chain.
+    if (ok_ && trial.max_chain > 0) ok_ = deflateTune(&z_, 32, 258, 258, trial.max_chain) == Z_OK;
   }
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    if (!sink->message[0]) std::snprintf(sink->message, sizeof sink->message, "out of memory");
-    return false;
+  ~Deflater() { deflateEnd(&z_); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  const Trial& trial() const { return trial_; }
+  // Compresses n more bytes, and ends the stream when `last`; false when zlib fails.
+  bool add(const std::uint8_t* p, std::size_t n, bool last) {
+    if (!ok_) return false;
+    z_.next_in = const_cast<Bytef*>(p);
+    z_.avail_in = static_cast<uInt>(n);
+    for (;;) {
+      std::array<std::uint8_t, 1 << 14> chunk;
+      z_.next_out = chunk.data();
+      z_.avail_out = chunk.size();
+      const int r = deflate(&z_, last ? Z_FINISH : Z_NO_FLUSH);
+      if (r == Z_STREAM_ERROR) return ok_ = false;
+      bytes.insert(bytes.end(), chunk.data(), z_.next_out);
+      if (last ? r == Z_STREAM_END : z_.avail_in == 0 && z_.avail_out > 0) return true;
+    }
   }
-  const png_uint_32 width = static_cast<png_uint_32>(w * scale);
-  const png_uint_32 height = static_cast<png_uint_32>(h * scale);
-  png_set_write_fn(png, sink, on_write, nullptr);
-  png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, 16);
-  if (ntext > 0) png_set_text(png, info, text, ntext);
-  // Measured on the eighteen figures: the screen's long runs of one colour make run-length
-  // matching (Z_RLE) about three times as fast as zlib's default search, for files about 7%
-  // larger at 1x. A scaled picture repeats every row `scale` times, and the UP filter turns
-  // each repeat into a row of zeros: smaller and faster than no filter there. Unscaled rows
-  // have little in common with the row above, and compress best unfiltered.
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, scale > 1 ? PNG_FILTER_UP : PNG_FILTER_NONE);
-  png_write_info(png, info);
-  png_bytep wide = row + (width + 1) / 2;
+
+  std::vector<std::uint8_t> bytes;  // the stream so far
+
+ private:
+  Trial trial_;
+  z_stream z_{};
+  bool ok_ = false;
+};
+
+// The image's rows, each filter byte and packed row, into every trial's stream. The image is
+// w x h colour indices (`stride` bytes from one row to the next), each written as
+// scale x scale pixels. False when zlib fails.
+bool deflate_rows(const std::uint8_t* indices, int w, int h, int stride, int scale,
+                  std::span<Deflater*> deflaters) {
+  const std::size_t width = static_cast<std::size_t>(w) * scale;
+  const std::size_t packed = (width + 1) / 2;
+  // Each row as it is (filter 0, none) and as a repeat of the row above (filter 2, up: zeros).
+  std::vector<std::uint8_t> row(1 + packed, 0), repeat(1 + packed, 0), above(packed, 0);
+  std::vector<std::uint8_t> wide(width);
+  repeat[0] = 2;
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* src = indices + static_cast<std::size_t>(y) * stride;
     const std::uint8_t* px = src;
     if (scale > 1) {
       for (int x = 0; x < w; ++x)
-        for (int k = 0; k < scale; ++k) wide[x * scale + k] = src[x];
-      px = wide;
+        for (int k = 0; k < scale; ++k) wide[static_cast<std::size_t>(x) * scale + k] = src[x];
+      px = wide.data();
     }
     // Two pixels a byte, the left one in the high nibble; an odd last pixel alone.
-    for (png_uint_32 i = 0; i < width / 2; ++i)
-      row[i] = static_cast<png_byte>((px[2 * i] & 15) << 4 | (px[2 * i + 1] & 15));
-    if (width % 2) row[width / 2] = static_cast<png_byte>((px[width - 1] & 15) << 4);
-    for (int k = 0; k < scale; ++k) png_write_row(png, row);
+    std::uint8_t* out = row.data() + 1;
+    for (std::size_t i = 0; i < width / 2; ++i)
+      out[i] = static_cast<std::uint8_t>((px[2 * i] & 15) << 4 | (px[2 * i + 1] & 15));
+    if (width % 2) out[width / 2] = static_cast<std::uint8_t>((px[width - 1] & 15) << 4);
+    const bool same = y > 0 && std::memcmp(out, above.data(), packed) == 0;
+    std::memcpy(above.data(), out, packed);
+    for (int k = 0; k < scale; ++k) {
+      const bool last = y == h - 1 && k == scale - 1;
+      for (Deflater* d : deflaters) {
+        const bool up = d->trial().repeats_up && (k > 0 || same);
+        if (!d->add(up ? repeat.data() : row.data(), 1 + packed, last)) return false;
+      }
+    }
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// The indexed PNG of w x h colour indices, each as scale x scale pixels, with the 16 colours
+// and the text chunks: the smallest of the trials' encodings. False when zlib fails.
+bool encode_indexed(const std::uint8_t* indices, int w, int h, int stride, int scale,
+                    const std::array<pc::Rgb8, 16>& colors, std::span<const png_text> text,
+                    std::span<const Trial> trials, std::vector<std::uint8_t>* out) {
+  std::vector<std::unique_ptr<Deflater>> owned;
+  std::vector<Deflater*> deflaters;
+  for (const Trial& t : trials) {
+    owned.push_back(std::make_unique<Deflater>(t));
+    deflaters.push_back(owned.back().get());
+  }
+  if (!deflate_rows(indices, w, h, stride, scale, deflaters)) return false;
+  const Deflater* best = deflaters.front();
+  for (const Deflater* d : deflaters)
+    if (d->bytes.size() < best->bytes.size()) best = d;
+
+  static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out->assign(std::begin(kSignature), std::end(kSignature));
+  std::vector<std::uint8_t> header;
+  put_u32(&header, static_cast<std::uint32_t>(w * scale));
+  put_u32(&header, static_cast<std::uint32_t>(h * scale));
+  // 4 bits a pixel, palette colour; deflate, the PNG filters, no interlace.
+  header.insert(header.end(), {4, 3, 0, 0, 0});
+  put_chunk(out, "IHDR", {header});
+  std::array<std::uint8_t, 48> palette;
+  for (int i = 0; i < 16; ++i) {
+    palette[3 * i] = colors[i].r;
+    palette[3 * i + 1] = colors[i].g;
+    palette[3 * i + 2] = colors[i].b;
+  }
+  put_chunk(out, "PLTE", {palette});
+  static constexpr std::uint8_t kNul[] = {0};
+  // iTXt: no compression, and neither a language nor a translated keyword.
+  static constexpr std::uint8_t kItxtFields[] = {0, 0, 0, 0, 0};
+  for (const png_text& t : text) {
+    const auto key = bytes_of(t.key, std::strlen(t.key));
+    const auto value = bytes_of(t.text, t.text_length);
+    if (t.compression == PNG_TEXT_COMPRESSION_NONE)
+      put_chunk(out, "tEXt", {key, kNul, value});
+    else
+      put_chunk(out, "iTXt", {key, kItxtFields, value});
+  }
+  put_chunk(out, "IDAT", {best->bytes});
+  put_chunk(out, "IEND", {});
   return true;
 }
 
@@ -174,37 +297,29 @@ bool encode_png(const pc::Frame& frame, const PngOptions& options, std::vector<s
   }
   std::vector<png_text> text;
   if (!text_chunks(options.text, &text, error)) return false;
-  std::array<png_color, 16> palette;
-  for (int i = 0; i < 16; ++i) {
-    const pc::Rgb8 c = frame.colors[i];
-    palette[i] = {c.r, c.g, c.b};
+  try {
+    if (encode_indexed(frame.pixels.data(), pc::Frame::kWidth, pc::Frame::kHeight,
+                       pc::Frame::kWidth, options.scale, frame.colors, text,
+                       options.scale > 1 ? std::span<const Trial>(kScaledTrials) : kUnscaledTrials,
+                       out))
+      return true;
+  } catch (const std::bad_alloc&) {
   }
-  const std::size_t width = std::size_t{pc::Frame::kWidth} * options.scale;
-  std::vector<png_byte> row((width + 1) / 2 + width);
-  Sink sink{out, {}};
-  if (!encode(frame.pixels.data(), pc::Frame::kWidth, pc::Frame::kHeight, pc::Frame::kWidth,
-              options.scale, palette.data(), text.data(), static_cast<int>(text.size()), row.data(),
-              &sink)) {
-    out->clear();
-    fail(error, std::string("PNG encoding failed: ") + sink.message);
-    return false;
-  }
-  return true;
+  out->clear();
+  fail(error, "PNG encoding failed: out of memory");
+  return false;
 }
 
 bool encode_indexed_png(const std::uint8_t* indices, int w, int h, int stride,
                         const std::array<pc::Rgb8, 16>& colors, std::vector<std::uint8_t>* out) {
   out->clear();
   if (w < 1 || h < 1 || w > 65535 || h > 65535 || stride < w) return false;
-  std::array<png_color, 16> palette;
-  for (int i = 0; i < 16; ++i) palette[i] = {colors[i].r, colors[i].g, colors[i].b};
-  std::vector<png_byte> row((static_cast<std::size_t>(w) + 1) / 2 + static_cast<std::size_t>(w));
-  Sink sink{out, {}};
-  if (!encode(indices, w, h, stride, 1, palette.data(), nullptr, 0, row.data(), &sink)) {
-    out->clear();
-    return false;
+  try {
+    if (encode_indexed(indices, w, h, stride, 1, colors, {}, {&kQuickTrial, 1}, out)) return true;
+  } catch (const std::bad_alloc&) {
   }
-  return true;
+  out->clear();
+  return false;
 }
 
 bool write_png(const pc::Frame& frame, const std::string& path, const PngOptions& options,

@@ -5,6 +5,12 @@
 //
 // Encoding and I/O are apart: encode_png builds the bytes in memory, and write_png hands them
 // to write_file (image/file.h), which gives the file its name only once it is complete.
+//
+// The indexed pictures are put together here, chunk by chunk, and their rows compressed with
+// zlib: encode_png tries the few ways of filtering and compressing that matter for such a
+// picture and keeps the smallest file, within a few percent of what the best PNG optimisers
+// make of the same colour type and palette, at several times the time of the quickest way,
+// which alone encode_indexed_png uses. Pictures in true colour go through libpng.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -306,6 +306,27 @@ TEST(Render, WithoutRecordingDrawsTheSameAndKeepsNoCalls) {
   }
 }
 
+// The figures whose pictures have the most colour changes from pixel to pixel: a screen pixel
+// at an odd scale is not a whole number of bytes, which a writer that only matches runs of one
+// byte pays for with files larger than at the next even scale.
+TEST(Render, FigurePngsDecodeBackAtEveryScaleAndGrowWithIt) {
+  test::Session s;
+  for (const char* routine : {"mandel", "mira"}) {
+    const figures::Figure* f = figures::find(routine);
+    ASSERT_TRUE(f);
+    const exporter::Rendering r = exporter::render(f->draw, 3);
+    std::size_t smaller = 0;
+    for (int k = 1; k <= image::kMaxScale; ++k) {
+      const std::vector<std::uint8_t> bytes = encode(r.screen, {k, {}});
+      const Decoded d = decode(bytes);
+      ASSERT_EQ(d.pixels.size(), r.screen.pixels.size() * k * k) << routine << " at " << k;
+      EXPECT_EQ(first_difference(d, r.screen, k), -1) << routine << " at " << k;
+      EXPECT_GT(bytes.size(), smaller) << routine << " at " << k;
+      smaller = bytes.size();
+    }
+  }
+}
+
 TEST(Render, StartsFromTheMapAndPenOfProgramStart) {
   test::Session s;
   drawing::world().lx = drawing::world().ly = 10;

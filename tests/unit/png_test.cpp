@@ -83,7 +83,7 @@ TEST_P(PngScale, EachPixelBecomesASquare) {
   EXPECT_EQ(first_difference(d, s, k), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, PngScale, ::testing::Values(1, 3, 8));
+INSTANTIATE_TEST_SUITE_P(Factors, PngScale, ::testing::Range(1, image::kMaxScale + 1));
 
 // A part of a picture, as the terminal sends one: widths odd and even, rows of a longer stride.
 TEST(PngWriter, IndexedPartsOfAnyWidth) {
@@ -106,8 +106,12 @@ TEST(PngWriter, IndexedPartsOfAnyWidth) {
 }
 
 TEST(PngWriter, CarriesTheTextInOrder) {
-  const image::PngOptions options{
-      1, {{"Title", "Koch Curve"}, {"Figure", "17"}, {"Comment", "a & b"}, {"Empty", ""}}};
+  const image::PngOptions options{1,
+                                  {{"Title", "Koch Curve"},
+                                   {"Figure", "17"},
+                                   {"Comment", "a & b"},
+                                   {"Author", "Benoît"},
+                                   {"Empty", ""}}};
   const Decoded d = decode(encode(fixture_screen(), options));
   EXPECT_EQ(d.text, options.text);
 }
