@@ -123,6 +123,31 @@ void BM_encode_png(benchmark::State& state) {
 }
 BENCHMARK(BM_encode_png)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
+// Every figure's screen encoded as a PNG at the scale given, the whole set per iteration;
+// bytes is the set's size, the sum of the files'. bench/png_sizes.sh sets the sizes beside
+// those of the best optimisers.
+void BM_encode_png_figures(benchmark::State& state) {
+  static const std::vector<pc::Frame> frames = [] {
+    std::vector<pc::Frame> v;
+    for (const figures::Figure& f : figures::all())
+      v.push_back(pc::frame_of(exporter::render(f.draw, 1).screen));
+    return v;
+  }();
+  const int scale = static_cast<int>(state.range(0));
+  std::size_t total = 0;
+  std::vector<std::uint8_t> bytes;
+  for (auto _ : state) {
+    total = 0;
+    for (const pc::Frame& frame : frames) {
+      image::encode_png(frame, {scale, {}}, &bytes, nullptr);
+      total += bytes.size();
+    }
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.counters["bytes"] = static_cast<double>(total);
+}
+BENCHMARK(BM_encode_png_figures)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
 void BM_encode_svg(benchmark::State& state) {
   const exporter::Rendering* r = busiest();
   std::string svg;

@@ -32,12 +32,13 @@ PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # the real program with (an X server, xdotool, xwd, tmux, xterm for sixel, kitty for its
 # graphics protocol with Mesa's software OpenGL, drawing with DejaVu Sans Mono; the checker
 # that reads the window back uses Xlib too), and the validators of the installed files (desktop
-# entry, AppStream, manual pages); poppler's tools read the exported PDF files back.
+# entry, AppStream, manual pages); poppler's tools read the exported PDF files back. optipng
+# only for bench/png_sizes.sh, which sets our PNG files beside its best.
 TEST_PACKAGES=(
   clang clang-format libclang-rt-dev
   xvfb xdotool x11-apps xauth tmux xterm kitty libgl1-mesa-dri
   desktop-file-utils appstream groff
-  poppler-utils
+  poppler-utils optipng
 )
 
 # The web page: Debian's emscripten (with its prebuilt system libraries, so nothing is fetched),
