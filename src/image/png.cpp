@@ -78,12 +78,12 @@ struct Trial {
 // colour type and palette (bench/png_sizes.sh). Unscaled, the rows compress best unfiltered:
 // with zlib's full search mostly, with run-length matching (Z_RLE) where the picture is
 // scattered points. The full search at level 9 follows chains of up to 4096 earlier places,
-// most of them in the background; kChain of them give files about 2% larger in a third of the
+// most of them in the background; kChain of them give files about 3% larger in a third of the
 // time. A scaled picture repeats every row `scale` times: UP-filtered, each repeat is a row of
 // zeros, which the full search matches at distance one at once. Run-length matching finds
 // nothing but byte runs: at an odd scale a screen pixel is not a whole number of bytes, so
-// where the colour changes from pixel to pixel its bytes do not repeat, which made 7x larger
-// than 8x; and it never matches a row against an earlier one.
+// where the colour changes from pixel to pixel its bytes do not repeat, and a picture at 7x
+// comes out larger than at 8x; nor does it match a row against an earlier one.
 constexpr int kChain = 512;
 constexpr Trial kUnscaledTrials[] = {{Z_FILTERED, kChain, false}, {Z_RLE, 0, false}};
 constexpr Trial kScaledTrials[] = {{Z_FILTERED, 0, true}};
