@@ -77,16 +77,25 @@ struct Trial {
 // The trials that matter, measured on the eighteen figures against optipng -o7 held to our
 // colour type and palette (bench/png_sizes.sh). Unscaled, the rows compress best unfiltered:
 // with zlib's full search mostly, with run-length matching (Z_RLE) where the picture is
-// scattered points. The full search at level 9 follows chains of up to 4096 earlier places,
-// most of them in the background; kChain of them give files about 3% larger in a third of the
-// time. A scaled picture repeats every row `scale` times: UP-filtered, each repeat is a row of
-// zeros, which the full search matches at distance one at once. Run-length matching finds
-// nothing but byte runs: at an odd scale a screen pixel is not a whole number of bytes, so
-// where the colour changes from pixel to pixel its bytes do not repeat, and a picture at 7x
-// comes out larger than at 8x; nor does it match a row against an earlier one.
-constexpr int kChain = 512;
-constexpr Trial kUnscaledTrials[] = {{Z_FILTERED, kChain, false}, {Z_RLE, 0, false}};
+// scattered points. A scaled picture repeats every row `scale` times: UP-filtered, each repeat
+// is a row of zeros, which the full search matches at distance one at once. The full search at
+// level 9 follows chains of up to 4096 earlier places, most of them in the background: cut to
+// 256 unscaled, the files are about 5% larger in a fifth of the time; cut to 2048 at 2x, about
+// 1% larger in two thirds. At larger scales more zeros stand between a row and the next new
+// one, and a cut chain costs more: 3% at 4x, 13% at 8x. Run-length matching finds nothing but
+// byte runs: at an odd scale a screen pixel is not a whole number of bytes, so where the colour
+// changes from pixel to pixel its bytes do not repeat, and a picture at 7x comes out larger
+// than at 8x; nor does it match a row against an earlier one.
+constexpr Trial kUnscaledTrials[] = {{Z_FILTERED, 256, false}, {Z_RLE, 0, false}};
+constexpr Trial kDoubledTrials[] = {{Z_FILTERED, 2048, true}};
 constexpr Trial kScaledTrials[] = {{Z_FILTERED, 0, true}};
+
+std::span<const Trial> trials_for(int scale) {
+  if (scale == 1) return kUnscaledTrials;
+  if (scale == 2) return kDoubledTrials;
+  return kScaledTrials;
+}
+
 // The terminal's images, encoded while the user waits: run-length matching alone, several
 // times as fast as the full search.
 constexpr Trial kQuickTrial = {Z_RLE, 0, false};
@@ -117,8 +126,12 @@ std::span<const std::uint8_t> bytes_of(const char* s, std::size_t n) {
 // The zlib stream of one trial, fed row by row.
 class Deflater {
  public:
-  explicit Deflater(const Trial& trial) : trial_(trial) {
-    ok_ = deflateInit2(&z_, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, trial.strategy) == Z_OK;
+  // `size` is how many bytes the stream will hold: a window longer than that finds nothing
+  // more, and costs the setting up of its tables on every small picture.
+  Deflater(const Trial& trial, std::size_t size) : trial_(trial) {
+    int window_bits = 9;
+    while (window_bits < 15 && (std::size_t{1} << window_bits) < size) ++window_bits;
+    ok_ = deflateInit2(&z_, Z_BEST_COMPRESSION, Z_DEFLATED, window_bits, 8, trial.strategy) == Z_OK;
     // Level 9's own lengths (good 32, lazy and nice 258) with a shorter chain.
     if (ok_ && trial.max_chain > 0) ok_ = deflateTune(&z_, 32, 258, 258, trial.max_chain) == Z_OK;
   }
@@ -196,7 +209,9 @@ bool encode_indexed(const std::uint8_t* indices, int w, int h, int stride, int s
   std::vector<std::unique_ptr<Deflater>> owned;
   std::vector<Deflater*> deflaters;
   for (const Trial& t : trials) {
-    owned.push_back(std::make_unique<Deflater>(t));
+    owned.push_back(std::make_unique<Deflater>(
+        t,
+        static_cast<std::size_t>(h) * scale * (1 + (static_cast<std::size_t>(w) * scale + 1) / 2)));
     deflaters.push_back(owned.back().get());
   }
   if (!deflate_rows(indices, w, h, stride, scale, deflaters)) return false;
@@ -300,8 +315,7 @@ bool encode_png(const pc::Frame& frame, const PngOptions& options, std::vector<s
   try {
     if (encode_indexed(frame.pixels.data(), pc::Frame::kWidth, pc::Frame::kHeight,
                        pc::Frame::kWidth, options.scale, frame.colors, text,
-                       options.scale > 1 ? std::span<const Trial>(kScaledTrials) : kUnscaledTrials,
-                       out))
+                       trials_for(options.scale), out))
       return true;
   } catch (const std::bad_alloc&) {
   }
