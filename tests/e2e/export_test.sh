@@ -384,11 +384,19 @@ rm -f dangling plain
 # Outputs that are no regular file: a link to /dev/null or /dev/full is written through into the
 # device, which stays, and a full device is a failure; a FIFO's reader gets the PNG; a socket is
 # refused.
-ln -s /dev/null null.png
-ln -s /dev/full full.png
-expect 0 koch null.png && [[ -c /dev/null && -L null.png ]] || fail "koch into a link to /dev/null"
+# As root the devices are nodes of our own, made here: a writer that replaced its output by a
+# file would replace only them, never the system's. Others cannot replace the system's.
+null_dev=/dev/null full_dev=/dev/full
+rm -f null.dev full.dev
+if ((EUID == 0)) && mknod null.dev c 1 3 2>/dev/null && mknod full.dev c 1 7 2>/dev/null &&
+  { : >null.dev; } 2>/dev/null; then
+  null_dev=$PWD/null.dev full_dev=$PWD/full.dev
+fi
+ln -s "$null_dev" null.png
+ln -s "$full_dev" full.png
+expect 0 koch null.png && [[ -c $null_dev && -L null.png ]] || fail "koch into a link to $null_dev"
 expect 1 koch full.png && grep -qx 'vortaniq-export: cannot write full.png: No space left on device' err ||
-  fail "koch into a link to /dev/full: $(cat err)"
+  fail "koch into a link to $full_dev: $(cat err)"
 mkfifo fifo.png
 cat fifo.png >fifo.got &
 reader=$!
@@ -399,7 +407,7 @@ expect 0 --seed 7 koch regular.png
 python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' sock.png
 expect 1 koch sock.png && grep -qx 'vortaniq-export: cannot write sock.png: it is a socket' err && [[ -S sock.png ]] ||
   fail "koch into a socket: $(cat err)"
-rm -f null.png full.png fifo.png fifo.got regular.png sock.png
+rm -f null.png full.png null.dev full.dev fifo.png fifo.got regular.png sock.png
 
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2
