@@ -174,7 +174,8 @@ bool kbhit() {
   auto& m = M();
   m.check_exit();
   if (!m.kb.empty() || m.kb.ended()) return true;
-  if (!m.wait(50)) {
+  const pc::Input* in = m.input();
+  if (!m.wait(in ? in->kbhit_sleep_ms() : 0)) {
     m.kb.end();
     return true;
   }

@@ -34,6 +34,11 @@ class Input {
   virtual void wait(Keyboard& kb, int timeout_ms) = 0;
   // Milliseconds on a monotonic clock; the headless display's clock is virtual.
   virtual std::uint64_t now_ms() = 0;
+  // How long kbhit() sleeps in wait() when no key is waiting, before it says so: a short
+  // while. An input whose wait wakes for everything the program acts on (keys, the speed and
+  // step controls, the end of input, an exit) may answer -1: kbhit() then sleeps until one of
+  // them comes, and a program that asks it again and again costs nothing meanwhile.
+  virtual int kbhit_sleep_ms() const { return 50; }
 };
 
 class Display : public Output, public Input {};

@@ -57,6 +57,9 @@ struct Frame {
   // The menu number of the figure under way, from its routine's start until the gallery draws
   // again after it (the menu); 0 for none.
   int figure = 0;
+  // The random generator's state as that figure began (seed_random with it draws the figure
+  // again); 0 for none.
+  std::uint32_t figure_seed = 0;
   LastCall call;            // that figure's latest drawing call; kind none before its first
   double xto = 0, yto = 0;  // the pen once the step shown is drawn: where the last line ended
   bool tour = false;        // a tour is on (pc/tour.h): a display opens its panel as one begins

@@ -108,6 +108,7 @@ const Frame& Machine::publish() {
   const World* view_world = steps.view_world();
   const World& w = view_world ? *view_world : world;
   frame_.figure = steps.figure();
+  frame_.figure_seed = steps.start_rng();
   frame_.call = frame_.figure ? mapped(w, w.last) : LastCall{};
   // A line's step is shown as soon as it is on the screen, before its call has moved the pen
   // (a figure held there, or unwound on the scratch): the pen it moves to is its end.

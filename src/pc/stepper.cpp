@@ -188,6 +188,8 @@ int Stepper::figure() const {
   return mode_ == Mode::under_way || mode_ == Mode::finished ? number_ : 0;
 }
 
+std::uint32_t Stepper::start_rng() const { return figure() && start_ ? start_->rng : 0; }
+
 bool Stepper::viewing_scratch() const {
   const bool figure = mode_ == Mode::under_way || mode_ == Mode::finished;
   return figure && !following_ && view_ < live_ && drawn_ == view_;

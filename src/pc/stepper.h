@@ -56,6 +56,9 @@ class Stepper {
   bool under_way() const { return mode_ == Mode::under_way; }
   // The menu number of the figure whose context this is; 0 outside one.
   int figure() const;
+  // The random generator's state as that figure began: seeded with it, the figure draws the
+  // same picture again. 0 outside a figure.
+  std::uint32_t start_rng() const;
   // Learns the figure's total now, if it is not known yet (it is drawn once on the scratch),
   // so that the frames published while it is drawn name it.
   void learn_total() { total(); }

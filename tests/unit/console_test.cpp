@@ -160,4 +160,31 @@ TEST(ReadIntRecovery, VeryLongLinesAreCutAtTheConsoleLimit) {
   EXPECT_EQ(v, 0);
 }
 
+// A headless display that says its wait wakes for every event, and keeps the timeouts it is
+// asked to wait for.
+struct WakingDisplay : display::Headless {
+  using Headless::Headless;
+  std::vector<int> timeouts;
+  void wait(pc::Keyboard& kb, int timeout_ms) override {
+    timeouts.push_back(timeout_ms);
+    Headless::wait(kb, timeout_ms);
+  }
+  int kbhit_sleep_ms() const override { return sleep_ms; }
+  int sleep_ms = -1;
+};
+
+TEST(Console, KbhitSleepsAsLongAsTheDisplaySays) {
+  for (const int sleep : {-1, 50}) {
+    WakingDisplay d("");
+    d.sleep_ms = sleep;
+    pc::Machine m({.displays = {&d}, .text_input = &d});
+    pc::Current current(m);
+    int dr = DETECT, mode = 0;
+    initgraph(&dr, &mode, "");
+    d.timeouts.clear();
+    EXPECT_TRUE(kbhit()) << "at the end of input";
+    EXPECT_EQ(d.timeouts, std::vector<int>{sleep});
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawing/call_log.h"
+#include "drawing/grafica.h"
 #include "figures/figures.h"
 #include "gallery/gallery.h"
 #include "pc/random.h"
@@ -331,6 +332,25 @@ TEST(Steps, WithNoInputLeftThePauseEnds) {
   EXPECT_EQ(r.status, 0);
   ASSERT_GE(r.at_beep.size(), 1u);
   EXPECT_EQ(r.at_beep[0], test::drawn_to(figures::find(17)->draw, kSeed));
+}
+
+TEST(Steps, TheFrameNamesTheGeneratorsStateAsTheFigureBegan) {
+  test::Session s;
+  pc::seed_random(7);
+  s.open();
+  grafica_palette(0, 0);
+  clearviewport();
+  pc::draw_figure(brownl, 2);  // draws from the generator
+  EXPECT_EQ(s.frame().figure_seed, 7u);
+  const std::uint32_t before = s.machine.rng;
+  ASSERT_NE(before, 7u);
+  clearviewport();
+  EXPECT_EQ(s.frame().figure_seed, 0u) << "no figure after it";
+  pc::draw_figure(dust, 11);
+  EXPECT_EQ(s.frame().figure, 11);
+  EXPECT_EQ(s.frame().figure_seed, before);
+  const Pixels shown(s.screen().pixels.begin(), s.screen().pixels.end());
+  EXPECT_EQ(test::drawn_to(dust, before), shown) << "seeded with it, the figure is drawn again";
 }
 
 }  // namespace
