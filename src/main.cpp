@@ -14,6 +14,7 @@
 
 #include "display/stdin/stdin_console.h"
 #include "display/stdin/tee.h"
+#include "figures/figures.h"
 #include "gallery/gallery.h"
 #include "pc/machine.h"
 #include "pc/pace.h"
@@ -171,6 +172,9 @@ int main(int argc, char** argv) {
   displays.push_back(display::make_web());
   if (const auto s = display::web_speed()) speed = *s;
   if (display::web_tour()) start = Start::tour;
+  std::vector<display::MenuEntry> entries;
+  for (const figures::Figure& f : figures::all()) entries.push_back({f.number, f.title});
+  display::web_menu(entries);
   pc::MachineDesc desc{.displays = {}, .fixed_seed = display::web_seed(), .speed = speed};
 #else
   display::StdinConsole stdin_console;

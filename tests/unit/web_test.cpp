@@ -1,5 +1,5 @@
 // The web display's own decisions: the page's seed; the panel's texts as the page's JavaScript
-// reads them.
+// reads them; the menu as the page reads it.
 #include <emscripten.h>
 #include <gtest/gtest.h>
 
@@ -60,6 +60,12 @@ TEST(WebPanelJson, TheBrowsersParserReadsBackEveryText) {
   const std::string state = "2|" + p.state[0] + sep + p.state[1] + "|" + live;
   EXPECT_EQ(state_texts_are(display::web::panel_state_json(p, live).c_str(), state.c_str()), 1)
       << display::web::panel_state_json(p, live);
+}
+
+TEST(WebMenu, OneLinePerEntryWithTheTitleInUtf8) {
+  const display::MenuEntry entries[] = {{17, "Koch Curve"}, {5, "Caf\xe9 \xff"}, {100, ""}};
+  EXPECT_EQ(display::web::menu_text(entries), "17\tKoch Curve\n5\tCaf\xc3\xa9 \xc3\xbf\n100\t\n");
+  EXPECT_EQ(display::web::menu_text({}), "");
 }
 
 }  // namespace

@@ -77,6 +77,13 @@ function instrument() {
   window.__keys = [];
   window.__prevented = [];
   window.__contexts = [];
+  window.__audioStates = [];  // every state the page's audio context was in, in order
+  window.__timers = 0;        // timers the page set
+  const setTimer = window.setTimeout;
+  window.setTimeout = function(...args) {
+    ++__timers;
+    return setTimer.apply(this, args);
+  };
   window.__frames = 0;
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function(...args) {
@@ -90,6 +97,8 @@ function instrument() {
   window.AudioContext = function(...args) {
     const c = new Real(...args);
     __contexts.push(c);
+    __audioStates.push(c.state);
+    c.addEventListener('statechange', () => __audioStates.push(c.state));
     return c;
   };
 }
@@ -105,7 +114,9 @@ async function open(query = `?seed=${SEED}`, options = {}) {
   await page.addInitScript({content: `(${instrument})(); window.menuShown = ${menuShown};
       window.menuRows = ${menuRows}; window.compareWith = ${compareWith};`});
   await page.goto(`${base}site/${query}`);
-  await page.waitForFunction(() => menuShown(), null, {polling: 'raf'});
+  // A figure asked for follows the menu at once: its first frame is awaited instead.
+  if (/[?&]figure=/.test(query)) await page.waitForFunction(() => __frames > 0);
+  else await page.waitForFunction(() => menuShown(), null, {polling: 'raf'});
   return {page, context, errors};
 }
 
@@ -201,12 +212,23 @@ const log = (line) => { budgets.push(line); console.log(`# ${line}`); };
 describe('the gallery in chromium', () => {
   test('the site is small and self-contained', () => {
     const files = fs.readdirSync(site).sort();
-    assert.deepEqual(files, ['index.html', 'vortaniq.js', 'vortaniq.wasm']);
+    assert.deepEqual(files, ['icon.svg', 'index.html', 'manifest.webmanifest', 'sw.js', 'vortaniq.js',
+                             'vortaniq.wasm']);
     let gz = 0;
     for (const f of files) gz += zlib.gzipSync(fs.readFileSync(path.join(site, f)), {level: 9}).length;
     log(`site: ${(gz / 1024).toFixed(1)} KB gzip-compressed (budget 300 KB)`);
+    assert.ok(gz < 300 * 1024, `the site is ${gz} bytes gzip-compressed`);
     const page = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
     assert.doesNotMatch(page, /(src|href)="(https?:)?\/\//, 'nothing fetched from elsewhere');
+    // The manifest names files of the site; the icon is the export tool's, as drawn now.
+    const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+    for (const icon of manifest.icons) assert.ok(files.includes(icon.src), icon.src);
+    for (const [size, file] of [['128', 'icon.svg']]) {
+      const drawn = path.join(root, file);
+      execFileSync(exporter, ['--icon', size, 'sier', drawn]);
+      assert.ok(fs.readFileSync(drawn).equals(fs.readFileSync(path.join(site, file))),
+                `${file} is what vortaniq-export --icon ${size} sier draws`);
+    }
   });
 
   test('the menu shows, every figure is the native picture, a key brings the menu back', async () => {
@@ -442,10 +464,12 @@ describe('the gallery in chromium', () => {
     assert.equal(await page.evaluate(() => __contexts.length), 0, 'no sound before a key');
     const r = await draw(page, figures.find((f) => f.routine === 'koch'));
     assert.deepEqual(r.tones, [1000, 0]);
-    const audio = await page.evaluate(() => __contexts.map((c) => c.state));
-    assert.deepEqual(audio, ['running']);
+    assert.equal(await page.evaluate(() => __contexts.length), 1, 'one audio context');
+    assert.ok(await page.evaluate(() => __audioStates.includes('running')), 'the context ran');
     const [on, off] = await page.evaluate(() => __tones.slice(-2).map((t) => t.at));
     assert.ok(off > on, 'the tone is silenced after it starts');
+    // Between beeps the context rests.
+    await page.waitForFunction(() => __contexts[0].state === 'suspended');
     await context.close();
   });
 
@@ -481,7 +505,7 @@ describe('the gallery in chromium', () => {
       const r = b.getBoundingClientRect();
       return {id: b.id || b.dataset.step, w: r.width, h: r.height, left: r.left, right: r.right};
     }));
-    assert.equal(targets.length, 13);
+    assert.equal(targets.length, 15);
     for (const t of targets) assert.ok(t.w >= 40 && t.h >= 40 && t.left >= 0 && t.right <= 390, JSON.stringify(t));
     // The pause button works under a finger: paused at the menu, and resumed.
     await page.locator('#transport [data-step=pause]').tap();
@@ -493,7 +517,7 @@ describe('the gallery in chromium', () => {
     await page.waitForFunction(() => __tones.length >= 2, null, {polling: 10});
     const cmp = await page.evaluate((url) => compareWith(url), picture(figures.find((f) => f.routine === 'koch')));
     assert.equal(cmp.differ, 0, 'Koch curve from the pad');
-    assert.deepEqual(await page.evaluate(() => __contexts.map((c) => c.state)), ['running'], 'the beep sounds');
+    assert.ok(await page.evaluate(() => __contexts.length === 1 && __audioStates.includes('running')), 'the beep sounds');
     await context.close();
 
     const desk = await open();
@@ -553,6 +577,8 @@ describe('the gallery in chromium', () => {
     await page.goto(`file://${path.join(site, 'index.html')}`);
     await page.waitForSelector('#ended', {state: 'visible'});
     assert.match(await page.textContent('#ended-text'), /^The gallery could not start: .*\n.*only over HTTP/s);
+    assert.equal(await page.isVisible('#again'), false, 'no start again into the same error');
+    assert.equal(await page.isVisible('#bar'), false, 'a page of its own');
     await page.goto(`${base}no-wasm/`);
     await page.waitForSelector('#ended', {state: 'visible'});
     assert.match(await page.textContent('#ended-text'), /^The gallery could not start: .*vortaniq\.wasm/);
@@ -563,7 +589,14 @@ describe('the gallery in chromium', () => {
     const {page, context} = await open(`?seed=${SEED}`, {acceptDownloads: true});
     await draw(page, figures.find((f) => f.routine === 'sier'));
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#shot')]);
-    assert.match(download.suggestedFilename(), /^vortaniq-\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.png$/);
+    assert.match(download.suggestedFilename(), /^vortaniq-\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d(-\d+)?\.png$/);
+    // Several in a row are named apart.
+    const names = [download.suggestedFilename()];
+    for (let i = 0; i < 3; ++i) {
+      const [d] = await Promise.all([page.waitForEvent('download'), page.click('#shot')]);
+      names.push(d.suggestedFilename());
+    }
+    assert.equal(new Set(names).size, names.length, names.join(' '));
     const png = fs.readFileSync(await download.path());
     assert.equal(png.subarray(1, 4).toString(), 'PNG');
     assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 480]);
@@ -820,5 +853,292 @@ describe('the gallery in chromium', () => {
       assert.deepEqual(errors, []);
       await context.close();
     }
+  });
+});
+
+// A phone, keys of every kind, the address, sound and idling, offline, assistive technology.
+describe('the page for everyone', () => {
+  const byRoutine = (r) => figures.find((f) => f.routine === r);
+  const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
+  const sideways = {...phone, viewport: {width: 844, height: 390}};
+
+  // Writes a pattern with a colour of its own in each of the canvas's 640 columns, takes the
+  // picture the browser shows, and says which columns cannot be found in its middle row.
+  async function missingColumns(page) {
+    await page.evaluate(() => {
+      const c = document.getElementById('screen').getContext('2d');
+      const img = c.createImageData(640, 480);
+      for (let i = 0; i < img.data.length; i += 4) {
+        const x = (i / 4) % 640;
+        img.data.set([x & 255, 64 + (x >> 8) * 64, 200, 255], i);
+      }
+      c.putImageData(img, 0, 0);
+    });
+    const png = await page.locator('#screen').screenshot({scale: 'device'});
+    return page.evaluate(async (url) => {
+      const image = await createImageBitmap(await (await fetch(url)).blob(), {colorSpaceConversion: 'none'});
+      const off = new OffscreenCanvas(image.width, image.height).getContext('2d');
+      off.drawImage(image, 0, 0);
+      const row = off.getImageData(0, image.height >> 1, image.width, 1).data;
+      const seen = new Set();
+      for (let i = 0; i < row.length; i += 4) {
+        if (row[i + 2] === 200 && (row[i + 1] - 64) % 64 === 0) seen.add(row[i] + ((row[i + 1] - 64) / 64) * 256);
+      }
+      const missing = [];
+      for (let x = 0; x < 640; ++x) if (!seen.has(x)) missing.push(x);
+      return {width: image.width, missing};
+    }, `data:image/png;base64,${png.toString('base64')}`);
+  }
+
+  test('a phone: the picture fills the width upright, the pad beside it sideways, every column shown, fullscreen keeps the pad', async () => {
+    for (const [what, options] of [['upright', phone], ['sideways', sideways]]) {
+      const {page, context, errors} = await open(`?seed=${SEED}`, options);
+      const box = await page.locator('#screen').boundingBox();
+      const pad = await page.locator('#pad').boundingBox();
+      const {width, height} = options.viewport;
+      log(`a phone ${what} (${width} x ${height}, ratio 3): the canvas ${box.width.toFixed(1)} x ${box.height.toFixed(1)}`);
+      if (what === 'upright') assert.ok(box.width >= 0.9 * width, `${what}: ${JSON.stringify(box)}`);
+      else {
+        assert.ok(box.height >= 0.9 * height, `${what}: ${JSON.stringify(box)}`);
+        assert.ok(pad.x >= box.x + box.width && pad.x + pad.width <= width && pad.y + pad.height <= height,
+                  `the pad beside the canvas, within the screen: ${JSON.stringify({box, pad})}`);
+      }
+      assert.equal(await page.isVisible('.hint-touch'), true);
+      assert.equal(await page.isVisible('.hint-keys'), false, 'no function keys named on a phone');
+      const shown = await missingColumns(page);
+      assert.deepEqual(shown.missing, [], `${what}: every column in the ${shown.width} real pixels`);
+      // The pad works the gallery.
+      for (const key of ['1', '7']) await page.locator('#pad button').filter({hasText: new RegExp(`^${key}$`)}).tap();
+      await page.locator('#pad [aria-label=Enter]').tap();
+      await page.waitForFunction(() => __tones.length >= 2, null, {polling: 10});
+      assert.equal((await page.evaluate((u) => compareWith(u), picture(byRoutine('koch')))).differ, 0, `${what}: the Koch curve`);
+      // Fullscreen keeps the pad and a way out.
+      await page.locator('#fullscreen').tap();
+      await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+      for (const id of ['#pad', '#unfull', '#screen']) assert.equal(await page.isVisible(id), true, `${what}: ${id} in fullscreen`);
+      const inFull = await page.locator('#pad').boundingBox();
+      assert.ok(inFull.y + inFull.height <= height + 0.5 && inFull.x + inFull.width <= width + 0.5, `${what}: the pad within the screen`);
+      await page.locator('#unfull').tap();
+      await page.waitForFunction(() => !document.fullscreenElement);
+      assert.deepEqual(errors, []);
+      await context.close();
+    }
+  });
+
+  test('the browser keeps its shortcuts and Tab; the buttons take the focus; the digit row and other scripts type digits', async () => {
+    const {page, context, errors} = await open();
+    const draws = async (keys, routine) => {
+      const n = await page.evaluate(() => __tones.length);
+      await keys();
+      await page.waitForFunction((k) => __tones.length >= k + 2, n, {polling: 10});
+      assert.equal((await page.evaluate((u) => compareWith(u), picture(byRoutine(routine)))).differ, 0, routine);
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => menuShown(), null, {polling: 'raf'});
+    };
+    // Keys as other layouts and scripts send them.
+    const cdp = await context.newCDPSession(page);
+    const send = async (key, code = '') => {
+      for (const type of ['keyDown', 'keyUp']) await cdp.send('Input.dispatchKeyEvent', {type, key, code, text: type === 'keyDown' ? key : undefined});
+    };
+    // A French keyboard's digit row without Shift: "&" and "è" on the 1 and the 7.
+    await draws(async () => { await send('&', 'Digit1'); await send('è', 'Digit7'); await page.keyboard.press('Enter'); }, 'koch');
+    // Arabic-Indic 3 4, full-width 1 7.
+    await draws(async () => { await send('٣'); await send('٤'); await page.keyboard.press('Enter'); }, 'sier');
+    await draws(async () => { await send('１'); await send('７'); await page.keyboard.press('Enter'); }, 'koch');
+    // The browser's shortcuts are left to it.
+    await page.evaluate(() => {
+      window.__left = [];
+      window.addEventListener('keydown', (e) => __left.push([e.key, e.defaultPrevented]));
+    });
+    for (const k of ['Alt+ArrowRight', 'Alt+d', 'Alt+f', 'Alt+Home', 'Alt+1', 'Control+l']) await page.keyboard.press(k);
+    assert.deepEqual(await page.evaluate(() => __left.filter(([k, p]) => p && !/^(Alt|Control)$/.test(k))), [], 'none taken');
+    // Tab goes through the buttons, each with a visible focus; Enter on one is its own.
+    const reached = new Set();
+    for (let i = 0; i < 40 && !reached.has('copy'); ++i) {
+      await page.keyboard.press('Tab');
+      const f = await page.evaluate(() => {
+        const a = document.activeElement, st = getComputedStyle(a);
+        return {id: a.id || a.dataset.step || a.tagName, ring: st.outlineStyle !== 'none' && parseFloat(st.outlineWidth) >= 2};
+      });
+      assert.ok(f.ring, `a visible focus on ${f.id}`);
+      reached.add(f.id);
+    }
+    for (const id of ['pause', 'explain', 'speed', 'fullscreen', 'shot', 'sound', 'copy']) assert.ok(reached.has(id), `Tab reaches ${id}: ${[...reached]}`);
+    await page.focus('#speed');
+    const tones = await page.evaluate(() => __tones.length);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('speed').textContent === 'Speed: vintage');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'explain', 'Shift+Tab goes back');
+    assert.equal(await page.evaluate(() => __tones.length), tones, 'Enter typed nothing into the gallery');
+    // Alt+Left is left to the browser, which goes back with it.
+    await page.keyboard.press('Alt+ArrowLeft');
+    assert.deepEqual(await page.evaluate(() => __left.at(-1)), ['ArrowLeft', false]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the address names what is shown, and opens it again; bad parameters are said; embedded, the canvas alone', async () => {
+    const mira = byRoutine('mira');
+    const {page, context, errors} = await open(`?figure=${mira.number}&seed=${SEED}`);
+    await page.waitForFunction(() => __tones.length >= 2, null, {polling: 10});
+    assert.equal((await page.evaluate((u) => compareWith(u), picture(mira))).differ, 0, 'the figure asked for');
+    assert.equal(new URL(page.url()).search, `?figure=${mira.number}&seed=${SEED}`);
+    assert.match(await page.title(), new RegExp(`^${mira.number} Orbits Of Mira's System`));
+    const length = await page.evaluate(() => history.length);
+    // A random figure after another: its seed is the generator's state as it began.
+    await page.keyboard.press(' ');
+    await page.waitForFunction(() => menuShown(), null, {polling: 'raf'});
+    assert.equal(new URL(page.url()).search, `?seed=${SEED}`, 'the menu');
+    for (const f of [byRoutine('pythtd'), byRoutine('dust')]) {
+      const n = await page.evaluate(() => __tones.length);
+      await page.keyboard.type(String(f.number));
+      await page.keyboard.press('Enter');
+      await page.waitForFunction((k) => __tones.length >= k + 2, n, {polling: 10});
+    }
+    const link = new URL(page.url());
+    const seed = Number(link.searchParams.get('seed'));
+    assert.equal(link.searchParams.get('figure'), String(byRoutine('dust').number));
+    assert.notEqual(seed, SEED, 'the generator moved on');
+    assert.equal(await page.textContent('#seed'), `seed ${seed}`);
+    assert.equal(await page.evaluate(() => history.length), length, 'no entries added: Back leaves the page');
+    const hash = () => page.evaluate(() => menuRows());
+    const want = await hash();
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await page.click('#copy');
+    await page.waitForFunction((u) => navigator.clipboard.readText().then((t) => t === u), page.url());
+    // The shared link draws the same picture.
+    const again = await open(link.search);
+    await again.page.waitForFunction(() => __tones.length >= 2, null, {polling: 10});
+    assert.equal(await again.page.evaluate(() => menuRows()), want, 'the same dust');
+    await again.context.close();
+    assert.deepEqual(errors, []);
+    await context.close();
+
+    // Bad parameters are said, and the menu shows.
+    const bad = await open('?seed=abc&speed=fast&figure=99');
+    const said = await bad.page.textContent('#notice');
+    for (const w of ['"seed=abc"', '"speed=fast"', '"figure=99"']) assert.ok(said.includes(w), said);
+    assert.equal(await bad.page.isVisible('#notice'), true);
+    await bad.context.close();
+
+    // Embedded: the canvas alone, as large as the frame allows.
+    const embed = await open(`?seed=${SEED}&embed`, {viewport: {width: 800, height: 600}});
+    assert.equal(await embed.page.isVisible('#bar'), false);
+    const box = await embed.page.locator('#screen').boundingBox();
+    assert.ok(box.width >= 790, JSON.stringify(box));
+    await embed.context.close();
+  });
+
+  test('sound on and off, remembered; the audio rests between beeps; an idle page wakes for nothing', async () => {
+    const {page, context, errors} = await open();
+    const koch = byRoutine('koch');
+    await draw(page, koch);
+    await page.waitForFunction(() => __contexts[0].state === 'suspended');
+    const runs = () => page.evaluate(() => __audioStates.filter((s) => s === 'running').length);
+    const ran = await runs();
+    assert.ok(ran >= 1);
+    // Off with F10: the tones go on, the sound does not.
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('F10');
+    assert.equal(await page.textContent('#sound'), 'Sound: off');
+    assert.deepEqual((await draw(page, koch)).tones, [1000, 0]);
+    assert.equal(await runs(), ran, 'no sound while off');
+    // Idle: at the figure shown, then at the menu, no frame drawn and no timer set.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const busy = async (p, session) => {
+      const get = async () => Object.fromEntries((await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+      const before = await get();
+      const counts = await p.evaluate(() => [__frames, __timers]);
+      await p.waitForTimeout(2000);
+      const after = await get();
+      const later = await p.evaluate(() => [__frames, __timers]);
+      return {cpu: (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp), frames: later[0] - counts[0], timers: later[1] - counts[1]};
+    };
+    const shown = await busy(page, cdp);
+    await page.keyboard.press(' ');
+    await page.waitForFunction(() => menuShown(), null, {polling: 'raf'});
+    const menu = await busy(page, cdp);
+    const blank = await context.newPage();
+    await blank.setContent('<canvas width="640" height="480"></canvas>');
+    const bcdp = await context.newCDPSession(blank);
+    await bcdp.send('Performance.enable');
+    await blank.evaluate(() => { window.__frames = 0; window.__timers = 0; });
+    const empty = await busy(blank, bcdp);
+    log(`idle main thread: figure shown ${(shown.cpu * 100).toFixed(2)} %, menu ${(menu.cpu * 100).toFixed(2)} %, an empty page with a canvas ${(empty.cpu * 100).toFixed(2)} %`);
+    for (const [what, r] of [['the figure shown', shown], ['the menu', menu]]) {
+      assert.deepEqual([r.frames, r.timers], [0, 0], `${what}: frames and timers while idle`);
+    }
+    // Remembered: the next visit starts with the sound off.
+    const next = await context.newPage();
+    await next.goto(`${base}site/?seed=${SEED}`);
+    assert.equal(await next.textContent('#sound'), 'Sound: off');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('after one visit the page opens offline', async () => {
+    const {page, context, errors} = await open();
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      while (!navigator.serviceWorker.controller) await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, {once: true}));
+    });
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => menuShown(), null, {polling: 'raf'});
+    // Drawn offline; compared with the native picture once the network is back.
+    await page.keyboard.type('17');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => __tones.length >= 2, null, {polling: 10});
+    await context.setOffline(false);
+    assert.equal((await page.evaluate((u) => compareWith(u), picture(byRoutine('koch')))).differ, 0, 'drawn offline');
+    await context.close();
+    assert.deepEqual(errors.filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e)), []);
+  });
+
+  test('assistive technology reads the menu, the figure shown, the end; the chrome has contrast; no JavaScript, a page of its own', async () => {
+    const {page, context} = await open();
+    const tree = await page.locator('body').ariaSnapshot();
+    for (const f of figures) {
+      const title = await page.evaluate((n) => document.querySelector(`#menu-list li[data-number="${n}"]`)?.textContent, f.number);
+      assert.ok(title && tree.includes(title), `figure ${f.number} in the tree: ${title}`);
+    }
+    assert.match(tree, /img "The gallery's menu"/);
+    await draw(page, byRoutine('koch'));
+    assert.equal(await page.textContent('#announce'), 'Figure 17: Koch Curve');
+    assert.match(await page.locator('body').ariaSnapshot(), /img "Figure 17: Koch Curve"/);
+    assert.equal(await page.title(), '17 Koch Curve · vortaniq');
+    // Contrast of the chrome: text 4.5:1, the buttons' edges 3:1.
+    const worst = await page.evaluate(() => {
+      const rgb = (c) => c.match(/[\d.]+/g).slice(0, 3).map(Number);
+      const lum = (c) => rgb(c).map((v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; })
+                                .reduce((s, v, i) => s + v * [0.2126, 0.7152, 0.0722][i], 0);
+      const ratio = (a, b) => { const [x, y] = [lum(a), lum(b)].sort((p, q) => q - p); return (x + 0.05) / (y + 0.05); };
+      const page = getComputedStyle(document.body).backgroundColor;
+      const out = [];
+      for (const b of document.querySelectorAll('#bar button')) {
+        const st = getComputedStyle(b);
+        out.push({what: 'text', r: ratio(st.color, st.backgroundColor)}, {what: 'edge', r: ratio(st.borderTopColor, page)});
+      }
+      for (const t of document.querySelectorAll('#bar span, #bar kbd')) out.push({what: 'text', r: ratio(getComputedStyle(t).color, page)});
+      return out.filter((o) => o.r < (o.what === 'text' ? 4.5 : 3));
+    });
+    assert.deepEqual(worst, []);
+    // The end dialog has its name.
+    await page.keyboard.type('0');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => __tones.length >= 4);
+    await page.keyboard.press('x');
+    await page.getByRole('dialog', {name: 'The gallery has ended.'}).waitFor();
+    await context.close();
+
+    const off = await browser.newContext({javaScriptEnabled: false});
+    const bare = await off.newPage();
+    await bare.goto(`${base}site/`);
+    assert.equal(await bare.isVisible('#nojs'), true);
+    assert.match(await bare.textContent('#nojs'), /needs JavaScript/);
+    for (const id of ['#bar', '#screen', '#pad']) assert.equal(await bare.isVisible(id), false, id);
+    await off.close();
   });
 });

@@ -21,11 +21,14 @@ extern "C" {
 // Implemented in web.js.
 int vq_web_start();
 void vq_web_stop();
-// The frame's pixels, the speed's name and the stepping's status line (UTF-8, may be empty).
-void vq_web_present(const std::uint8_t* rgba, const char* speed, const char* status);
-void vq_web_wait(int timeout_ms);  // suspends the program; negative: until a key
-int vq_web_next_key();             // the next queued key, kNoKey when none
-int vq_web_speed_steps();          // the speed key's presses since the last call
+// The frame's pixels, the speed's name, the stepping's status line (UTF-8, may be empty), the
+// figure shown (0: none) and the random generator's state as it began.
+void vq_web_present(const std::uint8_t* rgba, const char* speed, const char* status, int figure,
+                    std::uint32_t figure_seed);
+void vq_web_menu(const char* text);  // web::menu_text's lines
+void vq_web_wait(int timeout_ms);    // suspends the program; negative: until a key
+int vq_web_next_key();               // the next queued key, kNoKey when none
+int vq_web_speed_steps();            // the speed key's presses since the last call
 int vq_web_next_step();  // the next step control (an index of kStepControls), -1 when none
 void vq_web_tone(int hz);
 double vq_web_now();
@@ -52,6 +55,25 @@ std::optional<std::uint32_t> parse_seed(const char* text) {
     if (v > 0xFFFFFFFFu) return std::nullopt;
   }
   return static_cast<std::uint32_t>(v);
+}
+
+std::string menu_text(std::span<const MenuEntry> entries) {
+  std::string text;
+  for (const MenuEntry& e : entries) {
+    text += std::to_string(e.number);
+    text += '\t';
+    for (const char ch : e.title) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c < 0x80) {
+        text += ch;
+      } else {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace web
@@ -89,7 +111,7 @@ class Web final : public pc::Display {
   void present(const pc::Frame& frame) override {
     pc::to_true_color(frame, pc::ByteOrder::rgba, rgba_.data());
     vq_web_present(rgba_.data(), pc::speed_name(frame.speed),
-                   pc::step_status(frame.stepping).c_str());
+                   pc::step_status(frame.stepping).c_str(), frame.figure, frame.figure_seed);
     // A tour opens the panel as it begins; F1 still hides it.
     if (frame.tour && !touring_) vq_web_panel_open();
     touring_ = frame.tour;
@@ -109,6 +131,8 @@ class Web final : public pc::Display {
   }
   void tone(int hz) override { vq_web_tone(hz); }
   std::uint64_t now_ms() override { return static_cast<std::uint64_t>(vq_web_now()); }
+  // Every key, control and the end wake the page's wait (web.js): no need to look again.
+  int kbhit_sleep_ms() const override { return -1; }
 
  private:
   static bool take_keys(pc::Keyboard& kb) {
@@ -175,6 +199,8 @@ std::optional<pc::Speed> web_speed() {
     return std::nullopt;
   return pc::parse_speed(text.data());
 }
+
+void web_menu(std::span<const MenuEntry> entries) { vq_web_menu(web::menu_text(entries).c_str()); }
 
 bool web_tour() {
   std::array<char, 8> text{};

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "pc/display.h"
 #include "pc/pace.h"
@@ -24,10 +27,21 @@ std::optional<pc::Speed> web_speed();
 // Whether the page asks for the tour with ?tour (any value, or none).
 bool web_tour();
 
+// One entry of the menu, as the page names it to assistive technology and in its title.
+struct MenuEntry {
+  int number;
+  std::string_view title;  // Latin-1
+};
+// Tells the page the menu's entries (Module.onMenu), before the gallery starts.
+void web_menu(std::span<const MenuEntry> entries);
+
 namespace web {
 
 // A seed as the page's parameter gives it: decimal digits only, at most 4294967295.
 std::optional<std::uint32_t> parse_seed(const char* text);
+
+// The entries as the page reads them: one line each, the number, a tab, the title in UTF-8.
+std::string menu_text(std::span<const MenuEntry> entries);
 
 }  // namespace web
 }  // namespace display

@@ -3,16 +3,23 @@
 // the program asleep (Asyncify) while it waits for a key or for time to pass.
 //
 // The page may call Module.vortaniqKey(key) to type a key (the on-screen number pad),
-// Module.vortaniqSpeedStep() to step the drawing speed (as F9 does) and
-// Module.vortaniqStep(name) to use a step control (its buttons: a name of VQ.STEPS), and may
-// set Module.onGalleryEnd, called when the gallery has ended, Module.onSpeed(name), called with
-// the drawing speed whenever it changes, and Module.onStatus(text), called with the stepping's
-// status line (empty while there is nothing to say) whenever it changes. Every tone change is
-// announced as a "vortaniq-tone" event on window, with the frequency (0: silence) as its
-// detail.
+// Module.vortaniqSpeedStep() to step the drawing speed (as F9 does),
+// Module.vortaniqStep(name) to use a step control (its buttons: a name of VQ.STEPS) and
+// Module.vortaniqSound(on) to turn the beep on or off (as F10 does), and may set
+// Module.onGalleryEnd, called when the gallery has ended, Module.onSpeed(name), called with
+// the drawing speed whenever it changes, Module.onStatus(text), called with the stepping's
+// status line (empty while there is nothing to say) whenever it changes, Module.onFigure(number,
+// seed), called with the figure shown (0 at the menu) and the generator's state as it began
+// whenever either changes, Module.onMenu(entries), called once with the menu's entries
+// ({number, title}) before the gallery starts, and Module.onSound(on), called when F10 turns
+// the beep on or off. Module.sound (false: off) is the beep's state at start, and
+// Module.startFigure a menu number typed, with Enter, as the gallery starts. Every tone change
+// is announced as a "vortaniq-tone" event on window, with the frequency (0: silence) as its
+// detail, whether the beep is on or not.
 //
 // The step controls are on the function keys F2 to F8 (Shift+F2 and Shift+F8 the two ends);
 // like F9 they never go into the key queue: the program takes them apart at every wait.
+// Shortcuts with Alt, Ctrl or Meta, and Tab, are the browser's.
 //
 // The explanation panel (<aside id="panel">) is shown and hidden with F1, which is no key of
 // the gallery's either, and by Module.vortaniqPanel() (the Explain button); the page may set
@@ -35,6 +42,11 @@ mergeInto(LibraryManager.library, {
     context: null,
     audio: null,  // {context, gain, oscillator}, made on the first key
     hz: 0,
+    soundOn: true,
+    audioAllowed: false,  // the context has run once: the browser lets it start again
+    rest: 0,              // the timer that suspends the context after a beep
+    shownFigure: 0,       // the figure shown last, and the generator's state as it began
+    shownSeed: 0,
     // The step controls, numbered as web.cpp's kStepControls reads them.
     STEPS: ['pause', 'back', 'forward', 'back_1pct', 'forward_1pct', 'back_10pct',
             'forward_10pct', 'start', 'end'],
@@ -65,7 +77,7 @@ mergeInto(LibraryManager.library, {
     // Shift+F8 the end, further than the strides beside them (Shift leaves F3 to F7 what they
     // are). With Ctrl, Alt or Meta the key is the browser's.
     stepOf: function(e) {
-      if (e.ctrlKey || e.metaKey || e.altKey) return null;
+      if (VQ.browsers(e)) return null;
       switch (e.key) {
         case 'F2':
           return e.shiftKey ? 'start' : 'back_10pct';
@@ -91,18 +103,44 @@ mergeInto(LibraryManager.library, {
       if (VQ.wake) VQ.wake();
     },
 
-    // What a key press queues: its character (Latin-1 only), Enter as a line feed, Backspace,
-    // Tab, a key without a character as such; null for what the browser keeps (F11, F12,
-    // Ctrl or Meta shortcuts, Alt+F5) and for modifiers and locks on their own.
+    // Whether a modifier makes the key the browser's: Alt, Ctrl or Meta, but not AltGr (which
+    // some systems report as Ctrl and Alt together), the third level of many layouts.
+    browsers: function(e) {
+      if (e.getModifierState && e.getModifierState('AltGraph')) return false;
+      return e.ctrlKey || e.metaKey || e.altKey;
+    },
+
+    // The value of a decimal digit of any script (Arabic-Indic, Devanagari, full-width...), or
+    // -1. Such digits stand in runs of ten from 0 to 9: a digit's value is its distance from
+    // the start of its run, counted in tens.
+    digitOf: function(ch) {
+      var nd = /^\p{Nd}$/u;
+      if (!nd.test(ch)) return -1;
+      var c = ch.codePointAt(0), n = 0;
+      while (nd.test(String.fromCodePoint(c - n - 1))) ++n;
+      return n % 10;
+    },
+
+    // What a key press queues: its character (Latin-1 only), a digit of any script as that
+    // digit, the digit row's keys as their digits whatever the layout puts there (a French
+    // keyboard has "&" on the 1 without Shift), Enter as a line feed, Backspace, a key without
+    // a character as such; null for what the browser keeps (F11, F12, Tab, shortcuts with Alt,
+    // Ctrl or Meta, Enter and Space on a focused button) and for modifiers and locks on their
+    // own.
     decide: function(e) {
-      if (e.ctrlKey || e.metaKey) return null;
+      if (VQ.browsers(e)) return null;
+      var focused = document.activeElement;
+      if ((e.key === 'Enter' || e.key === ' ') && focused && focused !== document.body &&
+          focused.matches && focused.matches('button, a, input, select, textarea, [tabindex]')) {
+        return null;
+      }
+      if (!e.shiftKey && /^Digit[0-9]$/.test(e.code || '')) return e.code.charCodeAt(5);
       switch (e.key) {
         case 'Enter':
           return 10;
         case 'Backspace':
           return 8;
         case 'Tab':
-          return 9;
         case 'F5':
         case 'F11':
         case 'F12':
@@ -125,21 +163,30 @@ mergeInto(LibraryManager.library, {
       if (chars.length === 1) {
         var c = chars[0].codePointAt(0);
         if ((c >= 32 && c <= 126) || (c >= 160 && c <= 255)) return c;
+        var d = VQ.digitOf(chars[0]);
+        if (d >= 0) return 48 + d;
       }
       return VQ.NO_CHAR;  // arrows, Escape, function keys, characters the font lacks
     },
 
     onKeyDown: function(e) {
       // F1 shows and hides the panel (and is not the browser's help).
-      if (e.key === 'F1' && !e.ctrlKey && !e.metaKey && !e.altKey) {
+      if (e.key === 'F1' && !VQ.browsers(e)) {
         e.preventDefault();
         if (!e.repeat) VQ.showPanel(!VQ.panelShown);
         return;
       }
-      // F9 steps the drawing speed, as in the window: it is no key of the gallery's.
-      if (e.key === 'F9' && !e.ctrlKey && !e.metaKey && !e.altKey) {
+      // F9 steps the drawing speed, as in the window, and F10 turns the beep on or off: they
+      // are no keys of the gallery's.
+      if ((e.key === 'F9' || e.key === 'F10') && !VQ.browsers(e)) {
         e.preventDefault();
-        if (!e.repeat) VQ.stepSpeed();
+        if (e.repeat) return;
+        if (e.key === 'F9') {
+          VQ.stepSpeed();
+        } else {
+          VQ.setSound(!VQ.soundOn);
+          if (Module['onSound']) Module['onSound'](VQ.soundOn);
+        }
         return;
       }
       // The step controls, F5 among them: the page is not reloaded. A held key steps on, but
@@ -275,9 +322,12 @@ mergeInto(LibraryManager.library, {
       VQ.parts().live.textContent = l.said;
     },
 
-    // Browsers start sound only after a user gesture: the context is made (or resumed) on the
-    // first key. One square-wave oscillator runs from then on; the beep opens its gain.
+    // Browsers start sound only after a user gesture: the context is made on the first key
+    // (or touch) and resumed by keys until it has run once. One square-wave oscillator sounds
+    // the beep by opening its gain; between beeps the context is suspended, so that an idle
+    // page runs no audio.
     startAudio: function() {
+      if (!VQ.soundOn) return;
       var Ctx = window.AudioContext || window.webkitAudioContext;
       if (!Ctx) return;
       if (!VQ.audio) {
@@ -289,22 +339,50 @@ mergeInto(LibraryManager.library, {
         oscillator.type = 'square';
         oscillator.connect(gain);
         oscillator.start();
+        context.addEventListener('statechange', function() {
+          if (context.state === 'running') VQ.audioAllowed = true;
+        });
         VQ.audio = {context: context, gain: gain, oscillator: oscillator};
         VQ.sound(VQ.hz);
       }
       VQ.resumeAudio();
     },
 
+    // Within a gesture: lets the context start, then rests it again unless a beep sounds.
     resumeAudio: function() {
-      if (VQ.audio && VQ.audio.context.state === 'suspended') VQ.audio.context.resume();
+      if (!VQ.audio || VQ.audioAllowed) return;
+      if (VQ.audio.context.state === 'suspended') VQ.audio.context.resume();
+      if (VQ.hz === 0) VQ.restSoon();
+    },
+
+    // The context suspended once the fade has ended, unless a beep began meanwhile.
+    restSoon: function() {
+      clearTimeout(VQ.rest);
+      VQ.rest = setTimeout(function() {
+        if (VQ.audio && !(VQ.hz > 0 && VQ.soundOn) && VQ.audio.context.state === 'running') {
+          VQ.audio.context.suspend();
+        }
+      }, 40);
     },
 
     sound: function(hz) {
       if (!VQ.audio) return;
       var a = VQ.audio, t = a.context.currentTime;
+      var on = hz > 0 && VQ.soundOn;
+      if (on) {
+        clearTimeout(VQ.rest);
+        if (a.context.state === 'suspended') a.context.resume();
+        a.oscillator.frequency.setValueAtTime(hz, t);
+      }
       // A few milliseconds of fade in and out, so that the beep does not click.
-      if (hz > 0) a.oscillator.frequency.setValueAtTime(hz, t);
-      a.gain.gain.setTargetAtTime(hz > 0 ? 0.08 : 0, t, 0.002);
+      a.gain.gain.setTargetAtTime(on ? 0.08 : 0, t, 0.002);
+      if (!on) VQ.restSoon();
+    },
+
+    setSound: function(on) {
+      VQ.soundOn = !!on;
+      if (VQ.soundOn) VQ.startAudio();
+      VQ.sound(VQ.hz);
     },
   },
 
@@ -322,6 +400,14 @@ mergeInto(LibraryManager.library, {
     Module['vortaniqSpeedStep'] = VQ.stepSpeed;
     Module['vortaniqStep'] = VQ.step;
     Module['vortaniqPanel'] = function() { VQ.showPanel(!VQ.panelShown); };
+    Module['vortaniqSound'] = VQ.setSound;
+    VQ.soundOn = Module['sound'] !== false;
+    // A figure asked for by the page is typed at the menu's prompt, as a person would.
+    var first = Module['startFigure'];
+    if (first !== undefined && first !== null) {
+      String(first).split('').forEach(function(d) { VQ.keys.push(d.charCodeAt(0)); });
+      VQ.keys.push(10);
+    }
     return 1;
   },
 
@@ -329,13 +415,14 @@ mergeInto(LibraryManager.library, {
   vq_web_stop: function() {
     document.removeEventListener('keydown', VQ.onKeyDown, true);
     document.removeEventListener('pointerup', VQ.resumeAudio, true);
+    clearTimeout(VQ.rest);
     if (VQ.audio) VQ.audio.context.close();
     VQ.audio = null;
     if (Module['onGalleryEnd']) Module['onGalleryEnd']();
   },
 
   vq_web_present__deps: ['$VQ'],
-  vq_web_present: function(rgba, speed, status) {
+  vq_web_present: function(rgba, speed, status, figure, figureSeed) {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
     VQ.context.putImageData(new ImageData(pixels, 640, 480), 0, 0);
     var name = UTF8ToString(speed);
@@ -348,6 +435,20 @@ mergeInto(LibraryManager.library, {
       VQ.status = text;
       if (Module['onStatus']) Module['onStatus'](text);
     }
+    figureSeed >>>= 0;
+    if (figure !== VQ.shownFigure || figureSeed !== VQ.shownSeed) {
+      VQ.shownFigure = figure;
+      VQ.shownSeed = figureSeed;
+      if (Module['onFigure']) Module['onFigure'](figure, figureSeed);
+    }
+  },
+
+  vq_web_menu: function(text) {
+    var entries = UTF8ToString(text).split('\n').filter(Boolean).map(function(line) {
+      var tab = line.indexOf('\t');
+      return {number: Number(line.slice(0, tab)), title: line.slice(tab + 1)};
+    });
+    if (Module['onMenu']) Module['onMenu'](entries);
   },
 
   vq_web_panel_shown__deps: ['$VQ'],
@@ -397,8 +498,10 @@ mergeInto(LibraryManager.library, {
 
   vq_web_now: function() { return performance.now(); },
 
+  // The page's Module.parameters, where it names the parameter, stand before the address's.
   vq_web_parameter: function(name, out, size) {
-    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    var key = UTF8ToString(name), given = Module['parameters'];
+    var value = given && key in given ? given[key] : new URLSearchParams(location.search).get(key);
     if (value === null) return -1;
     // A value too long for the buffer is no value; cutting it short could make it one.
     stringToUTF8(value.length < size ? value : '', out, size);
