@@ -1044,38 +1044,45 @@ describe('the page for everyone', () => {
     assert.equal(await page.textContent('#sound'), 'Sound: off');
     assert.deepEqual((await draw(page, koch)).tones, [1000, 0]);
     assert.equal(await runs(), ran, 'no sound while off');
-    // Idle: at the figure shown, then at the menu, no frame drawn and no timer set.
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Performance.enable');
-    const busy = async (p, session) => {
-      const get = async () => Object.fromEntries((await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-      const before = await get();
-      const counts = await p.evaluate(() => [__frames, __timers]);
+    // Idle: at the figure shown, then at the menu, no frame drawn and no timer set. The
+    // processor time is logged: the page's main thread (CDP Performance), and every process
+    // of the browser (the audio's among them), after the activity before has settled, against
+    // an empty page with a canvas measured alone.
+    const processes = await browser.newBrowserCDPSession();
+    const idle = async (p) => {
+      const cdp = await p.context().newCDPSession(p);
+      await cdp.send('Performance.enable');
+      const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+      const all = async () => (await processes.send('SystemInfo.getProcessInfo')).processInfo.reduce((t, q) => t + q.cpuTime, 0);
       await p.waitForTimeout(2000);
-      const after = await get();
-      const later = await p.evaluate(() => [__frames, __timers]);
-      return {cpu: (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp), frames: later[0] - counts[0], timers: later[1] - counts[1]};
+      const [m0, c0, counts] = [await metrics(), await all(), await p.evaluate(() => [__frames, __timers])];
+      await p.waitForTimeout(3000);
+      const [m1, c1, later] = [await metrics(), await all(), await p.evaluate(() => [__frames, __timers])];
+      const s = m1.Timestamp - m0.Timestamp;
+      return {main: (m1.TaskDuration - m0.TaskDuration) / s, all: (c1 - c0) / s, frames: later[0] - counts[0], timers: later[1] - counts[1]};
     };
-    const shown = await busy(page, cdp);
+    const shown = await idle(page);
     await page.keyboard.press(' ');
     await page.waitForFunction(() => menuShown(), null, {polling: 'raf'});
-    const menu = await busy(page, cdp);
-    const blank = await context.newPage();
-    await blank.setContent('<canvas width="640" height="480"></canvas>');
-    const bcdp = await context.newCDPSession(blank);
-    await bcdp.send('Performance.enable');
-    await blank.evaluate(() => { window.__frames = 0; window.__timers = 0; });
-    const empty = await busy(blank, bcdp);
-    log(`idle main thread: figure shown ${(shown.cpu * 100).toFixed(2)} %, menu ${(menu.cpu * 100).toFixed(2)} %, an empty page with a canvas ${(empty.cpu * 100).toFixed(2)} %`);
+    const menu = await idle(page);
     for (const [what, r] of [['the figure shown', shown], ['the menu', menu]]) {
       assert.deepEqual([r.frames, r.timers], [0, 0], `${what}: frames and timers while idle`);
     }
+    assert.equal(await page.evaluate(() => __contexts[0].state), 'suspended', 'no audio while idle');
     // Remembered: the next visit starts with the sound off.
     const next = await context.newPage();
     await next.goto(`${base}site/?seed=${SEED}`);
     assert.equal(await next.textContent('#sound'), 'Sound: off');
     assert.deepEqual(errors, []);
     await context.close();
+    const other = await browser.newContext();
+    const blank = await other.newPage();
+    await blank.setContent('<canvas width="640" height="480"></canvas>');
+    await blank.evaluate(() => { window.__frames = 0; window.__timers = 0; });
+    const empty = await idle(blank);
+    await other.close();
+    const pct = (r) => `${(r.main * 100).toFixed(2)} % main thread, ${(r.all * 100).toFixed(2)} % all processes`;
+    log(`idle: the figure shown ${pct(shown)}; the menu ${pct(menu)}; an empty page with a canvas ${pct(empty)}`);
   });
 
   test('after one visit the page opens offline', async () => {
