@@ -135,25 +135,32 @@ struct TextCase {
 
 class TextKeys : public testing::TestWithParam<TextCase> {};
 
-TEST_P(TextKeys, Latin1OrNoChar) {
+TEST_P(TextKeys, Latin1DigitsOrNoChar) {
   const TextCase c = GetParam();
   EXPECT_EQ(w::text_keys(c.utf8), c.keys) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TextKeys,
-                         testing::Values(TextCase{"digits", "17", {'1', '7'}},
-                                         TextCase{"e acute", "\xC3\xA9", {0xE9}},
-                                         TextCase{"no-break space", "\xC2\xA0", {0xA0}},
-                                         TextCase{"euro sign", "\xE2\x82\xAC", {pc::kNoChar}},
-                                         TextCase{"emoji", "\xF0\x9F\x98\x80x", {pc::kNoChar, 'x'}},
-                                         TextCase{"control characters",
-                                                  "a\x01~\x7F\xC2\x85"
-                                                  "b",
-                                                  {'a', '~', 'b'}},
-                                         TextCase{"cut short", "9\xC3", {'9'}},
-                                         TextCase{"overlong slash", "\xC0\xAF", {}},
-                                         TextCase{"surrogate", "\xED\xA0\x80", {}},
-                                         TextCase{"stray continuation", "\x80x", {'x'}}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextKeys,
+    testing::Values(
+        TextCase{"digits", "17", {'1', '7'}}, TextCase{"e acute", "\xC3\xA9", {0xE9}},
+        TextCase{"no-break space", "\xC2\xA0", {0xA0}},
+        TextCase{"euro sign", "\xE2\x82\xAC", {pc::kNoChar}},
+        TextCase{"Arabic-Indic 1 7", "\xD9\xA1\xD9\xA7", {'1', '7'}},
+        TextCase{"full-width 0 9, then the colon after them",
+                 "\xEF\xBC\x90\xEF\xBC\x99\xEF\xBC\x9A",
+                 {'0', '9', pc::kNoChar}},
+        TextCase{
+            "mathematical bold 8, a segmented 9", "\xF0\x9D\x9F\x96\xF0\x9F\xAF\xB9", {'8', '9'}},
+        TextCase{
+            "the Devanagari mark before its 0", "\xE0\xA5\xA5\xE0\xA5\xA6", {pc::kNoChar, '0'}},
+        TextCase{"emoji", "\xF0\x9F\x98\x80x", {pc::kNoChar, 'x'}},
+        TextCase{"control characters",
+                 "a\x01~\x7F\xC2\x85"
+                 "b",
+                 {'a', '~', 'b'}},
+        TextCase{"cut short", "9\xC3", {'9'}}, TextCase{"overlong slash", "\xC0\xAF", {}},
+        TextCase{"surrogate", "\xED\xA0\x80", {}}, TextCase{"stray continuation", "\x80x", {'x'}}));
 
 }  // namespace
 #endif  // VORTANIQ_HAVE_WINDOW

@@ -104,6 +104,29 @@ std::vector<explain::Key> window_keys() {
   };
 }
 
+namespace {
+
+// The first code point (the zero) of each run of ten decimal digits beyond ASCII in Unicode 14:
+// Arabic-Indic, Devanagari, Thai, full-width, the mathematical ones and the others.
+constexpr std::array<std::uint32_t, 65> kDigitZeros = {
+    0x660,   0x6F0,   0x7C0,   0x966,   0x9E6,   0xA66,   0xAE6,   0xB66,   0xBE6,   0xC66,
+    0xCE6,   0xD66,   0xDE6,   0xE50,   0xED0,   0xF20,   0x1040,  0x1090,  0x17E0,  0x1810,
+    0x1946,  0x19D0,  0x1A80,  0x1A90,  0x1B50,  0x1BB0,  0x1C40,  0x1C50,  0xA620,  0xA8D0,
+    0xA900,  0xA9D0,  0xA9F0,  0xAA50,  0xABF0,  0xFF10,  0x104A0, 0x10D30, 0x11066, 0x110F0,
+    0x11136, 0x111D0, 0x112F0, 0x11450, 0x114D0, 0x11650, 0x116C0, 0x11730, 0x118E0, 0x11950,
+    0x11C50, 0x11D50, 0x11DA0, 0x16A60, 0x16AC0, 0x16B50, 0x1D7CE, 0x1D7D8, 0x1D7E2, 0x1D7EC,
+    0x1D7F6, 0x1E140, 0x1E2F0, 0x1E950, 0x1FBF0,
+};
+
+// A decimal digit of another script as its value, or -1.
+int other_digit(std::uint32_t cp) {
+  for (const std::uint32_t zero : kDigitZeros)
+    if (cp >= zero && cp < zero + 10) return static_cast<int>(cp - zero);
+  return -1;
+}
+
+}  // namespace
+
 std::vector<int> text_keys(std::string_view utf8) {
   std::vector<int> keys;
   std::size_t i = 0;
@@ -142,6 +165,8 @@ std::vector<int> text_keys(std::string_view utf8) {
     i += len;
     if ((cp >= 32 && cp <= 126) || (cp >= 160 && cp <= 255)) {
       keys.push_back(static_cast<int>(cp));
+    } else if (const int d = other_digit(cp); d >= 0) {
+      keys.push_back('0' + d);
     } else if (cp > 255) {
       keys.push_back(pc::kNoChar);
     }

@@ -51,7 +51,8 @@ KeyDecision decide_key(SDL_Keycode sym, std::uint16_t mod, bool repeat);
 std::vector<explain::Key> window_keys();
 
 // The keys that a text input event queues: each code point of the UTF-8 text that the PC's
-// Latin-1 font can show (32..126, 160..255) as that character; a code point beyond Latin-1 as
+// Latin-1 font can show (32..126, 160..255) as that character; a decimal digit of another
+// script (Arabic-Indic, full-width...) as that digit; any other code point beyond Latin-1 as
 // a key without a character. Control characters and malformed bytes queue nothing.
 std::vector<int> text_keys(std::string_view utf8);
 
