@@ -182,6 +182,16 @@ ends 0
 quiet
 ok "closing the window at a figure ends the gallery with status 0"
 
+# A French keyboard: the digit row without Shift types digits, not "&" and "è".
+setxkbmap -display "$DISPLAY" fr || fail "setxkbmap fr"
+launch french
+xdt key ampersand egrave Return
+shows 17
+"$check" close "$wid" || fail "french: could not send WM_DELETE_WINDOW"
+ends 0
+setxkbmap -display "$DISPLAY" us || fail "setxkbmap us"
+ok "a French keyboard's digit row without Shift: 1 7 Enter, the Koch curve"
+
 # A desktop of 1700 x 1300: 80% of it holds 2x (1280 x 960), and the window opens so.
 start_x 1700x1300 || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 launch big-desktop

@@ -127,6 +127,32 @@ TEST(WindowKeys, ListedKeysAreTheWindowsOwn) {
   EXPECT_EQ(keys[3].key, "F11, Alt+Enter");
 }
 
+// The digit row types digits on every layout, without a modifier.
+TEST(WindowKeys, TheDigitRowTypesItsDigits) {
+  const struct {
+    const char* name;
+    SDL_Scancode scancode;
+    std::uint16_t mod;
+    int digit;
+  } cases[] = {
+      {"1", SDL_SCANCODE_1, KMOD_NONE, '1'},
+      {"7", SDL_SCANCODE_7, KMOD_NONE, '7'},
+      {"9", SDL_SCANCODE_9, KMOD_NONE, '9'},
+      {"0, with Num Lock", SDL_SCANCODE_0, KMOD_NUM, '0'},
+      {"2, with Caps Lock", SDL_SCANCODE_2, KMOD_CAPS, '2'},
+      {"with Shift", SDL_SCANCODE_1, KMOD_LSHIFT, 0},
+      {"with AltGr", SDL_SCANCODE_3, KMOD_MODE, 0},
+      {"with Ctrl", SDL_SCANCODE_3, KMOD_RCTRL, 0},
+      {"with Alt", SDL_SCANCODE_3, KMOD_LALT, 0},
+      {"with the logo key", SDL_SCANCODE_3, KMOD_LGUI, 0},
+      {"a letter key", SDL_SCANCODE_Q, KMOD_NONE, 0},
+      {"the keypad's 1", SDL_SCANCODE_KP_1, KMOD_NONE, 0},
+      {"the key beside 0", SDL_SCANCODE_MINUS, KMOD_NONE, 0},
+      {"the key before 1", SDL_SCANCODE_GRAVE, KMOD_NONE, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(w::digit_row_key(c.scancode, c.mod), c.digit) << c.name;
+}
+
 struct TextCase {
   const char* name;
   const char* utf8;

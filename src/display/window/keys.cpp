@@ -127,6 +127,13 @@ int other_digit(std::uint32_t cp) {
 
 }  // namespace
 
+int digit_row_key(SDL_Scancode scancode, std::uint16_t mod) {
+  if (scancode < SDL_SCANCODE_1 || scancode > SDL_SCANCODE_0) return 0;
+  if (mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE)) return 0;
+  // SDL's scancodes run 1 to 9, then 0.
+  return scancode == SDL_SCANCODE_0 ? '0' : '1' + (scancode - SDL_SCANCODE_1);
+}
+
 std::vector<int> text_keys(std::string_view utf8) {
   std::vector<int> keys;
   std::size_t i = 0;

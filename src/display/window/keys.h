@@ -12,6 +12,7 @@
 // jumps act once per press. Other modifiers change nothing, as for F9 to F12.
 #pragma once
 #include <SDL_keycode.h>
+#include <SDL_scancode.h>
 
 #include <cstdint>
 #include <string_view>
@@ -45,6 +46,14 @@ struct KeyDecision {
 // A key went down (`repeat`: held down and repeating). The window's own keys, pause and the
 // jumps act once per press, not on repeat; queued keys, steps and strides repeat.
 KeyDecision decide_key(SDL_Keycode sym, std::uint16_t mod, bool repeat);
+
+// The digit row (the keys 1 to 0 above the letters) types its digits without a modifier on
+// every layout: a French keyboard's "&" key types 1. The digit ('0' to '9') that such a press
+// types in place of the layout's character (the window drops the text input of that press);
+// 0 when the press is no such key, or a modifier is held (Shift, Ctrl, Alt, AltGr, the logo
+// key) and the layout's text is what it types. (SDL names these keys by their digits on every
+// layout: only the text input tells the layout's character.)
+int digit_row_key(SDL_Scancode scancode, std::uint16_t mod);
 
 // The keys the window handles itself, as the panel lists them after the gallery's and the
 // stepping keys: {"F1", "show or hide this panel"}, F9, F10, F11 and Alt+Enter, F12.

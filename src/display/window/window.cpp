@@ -156,6 +156,9 @@ class Window final : public pc::Display {
   pc::Speed speed_ = pc::Speed::instant;
   pc::Stepping stepping_;
   std::string notice_;
+  // A digit-row key typed its digit (window::digit_row_key): the text input of its press,
+  // which SDL sends right after it, is dropped. Any other key press ends the wait for it.
+  bool drop_text_ = false;
   std::uint64_t title_until_ms_ = 0;  // when the notice ends; 0: there is none
   std::string title_ = kName;
   // The explanation panel: shown or not, what it shows (from the frame last presented), and
@@ -515,11 +518,21 @@ bool Window::handle(const SDL_Event& e, pc::Keyboard& kb) {
       dirty_ = true;
       return false;
     case SDL_TEXTINPUT: {
+      if (drop_text_) {
+        drop_text_ = false;
+        return false;
+      }
       const std::vector<int> keys = window::text_keys(e.text.text);
       for (int k : keys) kb.push(k);
       return !keys.empty();
     }
     case SDL_KEYDOWN: {
+      drop_text_ = false;
+      if (const int digit = window::digit_row_key(e.key.keysym.scancode, e.key.keysym.mod)) {
+        kb.push(digit);
+        drop_text_ = true;
+        return true;
+      }
       const window::KeyDecision d =
           window::decide_key(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0);
       if (d.action == KeyAction::queue) {
