@@ -923,6 +923,15 @@ describe('the page for everyone', () => {
       assert.deepEqual(errors, []);
       await context.close();
     }
+    // At a ratio of 1 the phone has fewer real pixels than the screen has columns: scaled
+    // smoothly, each column blends into its neighbours instead of some being dropped.
+    const {page, context} = await open(`?seed=${SEED}`, {...phone, deviceScaleFactor: 1});
+    const r = await page.evaluate(() => {
+      const s = document.getElementById('screen');
+      return {width: s.getBoundingClientRect().width, rendering: getComputedStyle(s).imageRendering};
+    });
+    assert.ok(r.width >= 0.9 * 390 && r.rendering === 'auto', JSON.stringify(r));
+    await context.close();
   });
 
   test('the browser keeps its shortcuts and Tab; the buttons take the focus; the digit row and other scripts type digits', async () => {
