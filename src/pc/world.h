@@ -3,11 +3,13 @@
 // is plain data here, so that the machine can own it without knowing the drawing layer;
 // drawing/world.h gives it its meaning and its calls (f_window, f_line, ...).
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
 #include "pc/call.h"
 #include "pc/extended.h"
+#include "pc/extended_exact.h"
 
 namespace pc {
 
@@ -42,12 +44,57 @@ struct World {
 // width or height has no map: false, and w is left alone.
 bool set_window(World& w, double kx0, double ky0, double kx1, double ky1);
 
+namespace detail {
+
+// The truncation of v * scale - offset as the extended type computes it, found in double
+// arithmetic; false where double arithmetic cannot tell it, and the extended type must.
+inline bool map_in_double(double v, double scale, double offset, std::int64_t& whole) {
+  // An estimate within `bound` of the extended result: each of its two roundings, and the
+  // extended type's two, are off by at most 2^-53 of the magnitudes involved, and the bound
+  // is four times that (with room for a product under double's normal range).
+  const double product = v * scale;
+  const double estimate = product - offset;
+  if (!(std::fabs(estimate) < 0x1p30)) return false;
+  const double bound = (std::fabs(product) + std::fabs(estimate)) * 0x1p-51 + 0x1p-1000;
+  const auto t = static_cast<std::int64_t>(estimate);  // toward zero
+  const double fraction = std::fabs(estimate - static_cast<double>(t));
+  if (fraction > bound && fraction < 1 - bound) [[likely]] {
+    // No integer within the bound: the extended result truncates as the estimate does.
+    whole = t;
+    return true;
+  }
+  // Near an integer, often exactly on one (a grid of whole pixels): the product exactly,
+  // rounded to 64 bits as the extended type holds it, less the offset exactly.
+  if (!(std::fabs(v) < 0x1p995 && std::fabs(scale) < 0x1p995)) return false;
+  if (product == 0 ? v != 0 && scale != 0 : !(std::fabs(product) >= 0x1p-900)) return false;
+  const exact::Pair p = exact::held(exact::two_product(v, scale));
+  const exact::Pair d = exact::two_sum(p.hi, -offset);
+  const exact::Pair rest = exact::two_sum(d.lo, p.lo);
+  if (rest.lo != 0) return false;  // three terms: beyond a pair
+  const exact::Pair r = exact::held(exact::two_sum(d.hi, rest.hi));
+  // r.lo is at most half of r.hi's last bit: it moves the truncation only when r.hi is whole.
+  const auto rt = static_cast<std::int64_t>(r.hi);
+  whole = rt;
+  if (static_cast<double>(rt) == r.hi) {
+    if (r.hi > 0 && r.lo < 0) --whole;
+    if (r.hi < 0 && r.lo > 0) ++whole;
+  }
+  return true;
+}
+
+}  // namespace detail
+
 // The pixel of one axis: map_axis(v, scale, offset).pixel, false where that is not ok. For
 // the drawing calls, which need nothing more.
 inline bool map_pixel(double v, double scale, double offset, int& pixel) {
-  const std::optional<std::int64_t> t = truncate_to_int64(ext(v) * scale - offset);
-  if (!t) return false;
-  pixel = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(*t)));
+  std::int64_t whole;
+  // The x87 computes it as fast as double arithmetic could.
+  if (ext_is_long_double || !detail::map_in_double(v, scale, offset, whole)) {
+    const std::optional<std::int64_t> t = truncate_to_int64(ext(v) * scale - offset);
+    if (!t) return false;
+    whole = *t;
+  }
+  pixel = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(whole)));
   return true;
 }
 

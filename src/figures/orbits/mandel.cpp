@@ -7,6 +7,7 @@
 #include "figures/figures.h"
 #include "figures/orbits/mandel.h"
 #include "pc/extended.h"
+#include "pc/extended_exact.h"
 
 void mandel() {
   double n1, n2, i, j, a, b, u, v;
@@ -36,17 +37,71 @@ void mandel() {
   }
 }
 
+namespace {
+
+// One step as the figure writes it, in the extended type: the new iterate (x, y) and the
+// squares u, v of the old one.
+inline void step(double a, double b, double& x, double& y, double& u, double& v) {
+  double w;
+  u = ext(x) * x;
+  v = ext(y) * y;
+  w = 2.0f * ext(y) * x;
+  x = ext(u) - v + a;
+  y = ext(w) + b;
+}
+
+// Magnitudes for which every product and sum of a step is an exact pair of doubles.
+inline bool in_pair_range(double t) {
+  const double m = std::fabs(t);
+  return (m >= 0x1p-200 && m <= 0x1p9) || t == 0;
+}
+
+// The same step, and its escape test, in double arithmetic, bit for bit as the extended type
+// gives them (pc/extended_exact.h): false where a sum needs more than a pair, and the step is
+// left to the extended type.
+inline bool step_in_pairs(double a, double b, double& x, double& y, bool& escaped) {
+  using namespace pc::exact;
+  const Factor fx(x), fy(y), fy2(2 * y);
+  const double u = stored(two_product(fx, fx));
+  const double v = stored(two_product(fy, fy));
+  const double w = stored(two_product(fy2, fx));
+  // ext(u) - v is held to 64 bits before a is added, then the sum is rounded again.
+  const Pair d = held(two_sum(u, -v));
+  const Pair s = two_sum(d.hi, a);
+  const Pair rest = two_sum(s.lo, d.lo);
+  if (rest.lo != 0) [[unlikely]]
+    return false;
+  x = stored(two_sum(s.hi, rest.hi));
+  y = stored(two_sum(w, b));
+  // u + v held to 64 bits above 16: near 16 the last bit of the 64 weighs 2^-59, and a low
+  // part of half of it is a tie, which stays at 16.
+  const Pair m = two_sum(u, v);
+  escaped = m.hi > 16 || (m.hi == 16 && m.lo > 0x1p-60);
+  return true;
+}
+
+}  // namespace
+
 bool orbits::bounded(double a, double b, int limit) {
-  double u, v, w, x, y;
+  double u, v, x, y;
 
   x = a;
   y = b;
-  for (int k = 1; k <= limit; k++) {
-    u = ext(x) * x;
-    v = ext(y) * y;
-    w = 2.0f * ext(y) * x;
-    x = ext(u) - v + a;
-    y = ext(w) + b;
+  int k = 1;
+  if (!pc::ext_is_long_double && in_pair_range(a) && in_pair_range(b)) {
+    for (; k <= limit && in_pair_range(x) && in_pair_range(y); ++k) {
+      const double x0 = x, y0 = y;
+      bool escaped;
+      if (!step_in_pairs(a, b, x, y, escaped)) {
+        x = x0;
+        y = y0;
+        break;
+      }
+      if (escaped) return false;
+    }
+  }
+  for (; k <= limit; k++) {
+    step(a, b, x, y, u, v);
     // The squares are those of the iterate before this step; exactly 16 does not escape.
     if (ext(u) + v > 16.0f) return false;
   }
