@@ -1,7 +1,10 @@
 // Compares the portable extended type with the x87 itself, operation by operation, on random
 // operands: +, -, *, /, sqrt, the comparisons, the stores to double and float and the
-// truncation to an integer. Built on x86 with VORTANIQ_PORTABLE_EXT, where both are at hand;
-// run by hand after a change to the portable arithmetic:
+// truncation to an integer; and the paths that compute in doubles what the extended type
+// would: the exact pairs' rounding (pc/extended_exact.h), the world-to-pixel map near and on
+// whole pixels, and the Mandelbrot set's escape loop. Built on x86 with VORTANIQ_PORTABLE_EXT,
+// where both are at hand; a short run is among the portable build's tests, a long one is for
+// after a change to the portable arithmetic:
 //
 //   ext_differential [pairs] [seed]     (2,000,000 pairs and seed 1 unless given)
 //
@@ -16,7 +19,10 @@
 #include <random>
 #include <string>
 
+#include "figures/orbits/mandel.h"
 #include "pc/extended.h"
+#include "pc/extended_exact.h"
+#include "pc/world.h"
 
 #if !defined(VORTANIQ_EXT_IS_LONG_DOUBLE) && (defined(__x86_64__) || defined(__i386__))
 
@@ -128,6 +134,80 @@ class Operands {
   std::mt19937_64 rng_;
 };
 
+// Doubles for the paths in double arithmetic: the figures' magnitudes with full or sparse
+// significands, powers of two, neighbours of a given value, and a few far ones.
+class Doubles {
+ public:
+  explicit Doubles(std::uint64_t seed) : rng_(seed) {}
+  std::mt19937_64& rng() { return rng_; }
+
+  double any() {
+    const std::uint64_t r = rng_();
+    const int e = static_cast<int>((r >> 8) % 48) - 24;
+    const double sign = (r & 1) ? -1.0 : 1.0;
+    switch ((r >> 1) % 8) {
+      case 0:
+      case 1:
+      case 2:  // a full significand
+        return sign * std::ldexp(1 + std::ldexp(static_cast<double>(rng_() >> 12), -52), e);
+      case 3:  // a few bits set: exact products and sums, and ties
+        return sign * std::ldexp(1 + std::ldexp(static_cast<double>(rng_() >> 52), -12) +
+                                     std::ldexp(1.0, -static_cast<int>(rng_() % 53)),
+                                 e);
+      case 4:  // a power of two
+        return sign * std::ldexp(1.0, e);
+      case 5:  // small whole numbers and halves
+        return sign * static_cast<double>(rng_() % 2048) / 2;
+      case 6: {  // far: near the ends of double's range, denormals, zeros, infinities, NaN
+        static const double kFar[] = {0.0,     -0.0,     0x1p-1074, -0x1p-1030, 0x1p-1000,
+                                      0x1p990, 0x1p1023, INFINITY,  -INFINITY,  NAN};
+        return kFar[rng_() % std::size(kFar)];
+      }
+      default:  // the figures' grids
+        return sign * 0.1 * static_cast<double>(rng_() % 4096);
+    }
+  }
+  // A double a few units of the last place from d.
+  double near(double d) {
+    const auto steps = static_cast<int>(rng_() % 9) - 4;
+    for (int i = 0; i < steps; ++i) d = std::nextafter(d, INFINITY);
+    for (int i = 0; i > steps; --i) d = std::nextafter(d, -INFINITY);
+    return d;
+  }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+// The Mandelbrot set's escape loop as the x87 computes it.
+bool bounded_x87(double a, double b, int limit) {
+  double u, v, w, x = a, y = b;
+  for (int k = 1; k <= limit; k++) {
+    u = static_cast<long double>(x) * x;
+    v = static_cast<long double>(y) * y;
+    w = 2.0L * y * x;
+    x = static_cast<long double>(u) - v + a;
+    y = static_cast<long double>(w) + b;
+    if (static_cast<long double>(u) + v > 16.0L) return false;
+  }
+  return true;
+}
+
+// The world-to-pixel map as the x87 computes it; false where it cannot be truncated.
+bool map_x87(double v, double scale, double offset, int& pixel) {
+  const long double m = static_cast<long double>(v) * scale - offset;
+  if (!(std::fabs(m) < 0x1p63L)) return false;
+  pixel = static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(m))));
+  return true;
+}
+
+std::uint64_t bits_of_double(double d) {
+  std::uint64_t b;
+  std::memcpy(&b, &d, 8);
+  return b;
+}
+
 struct Tally {
   const char* name;
   long count = 0;
@@ -143,8 +223,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   Operands operands(seed);
-  Tally tally[] = {{"+"},      {"-"},     {"*"},       {"/"},     {"sqrt"},
-                   {"double"}, {"float"}, {"compare"}, {"trunc"}, {"from double"}};
+  Doubles doubles(seed + 1);
+  Tally tally[] = {{"+"},         {"-"},           {"*"},        {"/"},
+                   {"sqrt"},      {"double"},      {"float"},    {"compare"},
+                   {"trunc"},     {"from double"}, {"pair sum"}, {"pair product"},
+                   {"pixel map"}, {"escape loop"}};
   int shown = 0;
   const auto report = [&](int op, ext a, ext b, pc::ExtBits got, pc::ExtBits want) {
     ++tally[op].count;
@@ -191,6 +274,82 @@ int main(int argc, char** argv) {
     check_int(8, a, t ? static_cast<std::uint64_t>(*t) : 0, want_t);
     if (t.has_value() != fits) check_int(8, a, t.has_value(), fits);
     check(9, ext(d), ext(d), ext(d), static_cast<long double>(d));
+
+    // The exact pairs, stored as doubles: a sum or product of two doubles held in a register.
+    // The second operand often close to the first or a few binades below it (cancellation,
+    // ties of double's grid made by the first rounding, low parts across a power of two).
+    const double p = doubles.any();
+    double q = doubles.any();
+    if (doubles.rng()() % 2)
+      q = doubles.near(std::ldexp(p, -static_cast<int>(doubles.rng()() % 70)));
+    if (doubles.rng()() % 4 == 0) q = -q;
+    const bool finite = std::isfinite(p) && std::isfinite(q);
+    const auto check_double = [&](int op, double x, double y, double got, long double want) {
+      const double w = static_cast<double>(want);
+      if (bits_of_double(got) != bits_of_double(w) && !(std::isnan(got) && std::isnan(w)))
+        report(op, ext(x), ext(y), {0, bits_of_double(got)}, {0, bits_of_double(w)});
+    };
+    // Within the range the pairs are exact in (pc/extended_exact.h).
+    if (finite && std::fabs(p) < 0x1p1000 && std::fabs(q) < 0x1p1000)
+      check_double(10, p, q, pc::exact::stored(pc::exact::two_sum(p, q)),
+                   static_cast<long double>(p) + q);
+    const double pq = std::fabs(p * q);
+    if (finite && std::fabs(p) < 0x1p995 && std::fabs(q) < 0x1p995 &&
+        (pq == 0 ? p == 0 || q == 0 : pq >= 0x1p-900 && pq < 0x1p1000))
+      check_double(11, p, q, pc::exact::stored(pc::exact::two_product(p, q)),
+                   static_cast<long double>(p) * q);
+
+    // The map: windows as the figures set them, values on, near and between whole pixels, and
+    // the far and the undefined ones.
+    {
+      pc::World w;
+      const double k0 = doubles.any(), k1 = doubles.any();
+      if (!pc::set_window(w, k0, -k0, k1, k0 + 1) || !std::isfinite(w.lx)) {
+        w.lx = doubles.any();
+        w.ax = doubles.any();
+      }
+      double v;
+      switch (doubles.rng()() % 4) {
+        case 0:  // on a whole pixel n, or a few units of the last place from it
+          v = doubles.near((static_cast<double>(doubles.rng()() % 1400) - 700 + w.ax) / w.lx);
+          break;
+        case 1:  // between pixels
+          v = (static_cast<double>(doubles.rng()() % 1400) - 700.5 + w.ax) / w.lx;
+          break;
+        case 2:  // a grid value
+          v = k0 + (k1 - k0) * static_cast<double>(doubles.rng()() % 641) / 640;
+          break;
+        default:
+          v = doubles.any();
+      }
+      int got = 0, want = 0;
+      const bool got_ok = pc::map_pixel(v, w.lx, w.ax, got);
+      const bool want_ok = map_x87(v, w.lx, w.ax, want);
+      if (got_ok != want_ok || (got_ok && got != want))
+        report(12, ext(v), ext(w.lx),
+               {0, static_cast<std::uint64_t>(got) | std::uint64_t{got_ok} << 32},
+               {0, static_cast<std::uint64_t>(want) | std::uint64_t{want_ok} << 32});
+    }
+
+    // The escape loop: points of the figure's grid, near the set's boundary and anywhere.
+    if (i % 16 == 0) {
+      double a, b;
+      switch (doubles.rng()() % 3) {
+        case 0:
+          a = (ext(1.65) * (static_cast<double>(doubles.rng()() % 321) - 160)) / 160 + (-0.55);
+          b = (ext(1.4) * static_cast<double>(doubles.rng()() % 101)) / 100;
+          break;
+        case 1:
+          a = doubles.near(std::ldexp(static_cast<double>(doubles.rng()() >> 11), -53) * 2.5 - 2);
+          b = doubles.near(std::ldexp(static_cast<double>(doubles.rng()() >> 11), -53) * 1.25);
+          break;
+        default:
+          a = doubles.any();
+          b = doubles.any();
+      }
+      const bool got = orbits::bounded(a, b, 50), want = bounded_x87(a, b, 50);
+      if (got != want) report(13, ext(a), ext(b), {0, got}, {0, want});
+    }
   }
   long total = 0;
   for (const Tally& t : tally) {

@@ -61,12 +61,10 @@ ext div(ext a, ext b) {
       round = r >= sy - r;
       sticky = r != 0 && r != sy - r;
     }
-    int biased = ba - bb + kBias - (top ? 0 : 1);
+    // No carry out of the top: a quotient rounds up to a power of two only from within half
+    // a unit of it, which a quotient of two 64-bit significands never comes.
     m += round & (static_cast<u64>(sticky) | (m & 1));
-    if (m == 0) {
-      m = kTop;
-      ++biased;
-    }
+    const int biased = ba - bb + kBias - (top ? 0 : 1);
     if (normal_exponent(biased)) [[likely]] {
       const auto sign =
           static_cast<std::uint16_t>((a.sign_exponent() ^ b.sign_exponent()) & 0x8000);

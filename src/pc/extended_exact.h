@@ -65,7 +65,8 @@ struct Factor {
 }
 
 // The value rounded to 64 bits as the x87 holds it, again as an exact pair: hi unchanged and
-// lo rounded to the 64-bit grid of the value's binade, ties to even. v must be exact. Below
+// lo rounded to the 64-bit grid of the value's binade, ties to even (a zero lo takes hi's sign,
+// so that hi + lo keeps the sign of a zero hi). v must be exact. Below
 // 2^-1010, and for zeros, infinities and NaNs, the extended type's own addition rounds.
 [[gnu::cold, gnu::noinline]] inline Pair held_by_ext(Pair v) {
   const ext r = ext(v.hi) + v.lo;
@@ -76,7 +77,7 @@ struct Factor {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(v.hi);
   const int e = static_cast<int>((bits >> 52) & 0x7ff);
   if (e < 13 || e == 0x7ff) [[unlikely]]
-    return v.lo == 0 ? v : held_by_ext(v);
+    return v.lo == 0 ? Pair{v.hi, std::copysign(0.0, v.hi)} : held_by_ext(v);
   // The last bit of a 64-bit significand in hi's binade weighs 2^-63 of the binade; below a
   // power of two the value lies in the binade under hi, whose grid is twice as fine. Adding
   // and taking away 1.5 * 2^52 of that unit rounds lo (at most 1024 units) to a whole number

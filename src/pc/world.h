@@ -52,10 +52,10 @@ inline bool map_in_double(double v, double scale, double offset, std::int64_t& w
   // An estimate within `bound` of the extended result: each of its two roundings, and the
   // extended type's two, are off by at most 2^-53 of the magnitudes involved, and the bound
   // is four times that (with room for a product under double's normal range).
-  const double product = v * scale;
-  const double estimate = product - offset;
+  const double rough = v * scale;
+  const double estimate = rough - offset;
   if (!(std::fabs(estimate) < 0x1p30)) return false;
-  const double bound = (std::fabs(product) + std::fabs(estimate)) * 0x1p-51 + 0x1p-1000;
+  const double bound = (std::fabs(rough) + std::fabs(estimate)) * 0x1p-51 + 0x1p-1000;
   const auto t = static_cast<std::int64_t>(estimate);  // toward zero
   const double fraction = std::fabs(estimate - static_cast<double>(t));
   if (fraction > bound && fraction < 1 - bound) [[likely]] {
@@ -66,12 +66,21 @@ inline bool map_in_double(double v, double scale, double offset, std::int64_t& w
   // Near an integer, often exactly on one (a grid of whole pixels): the product exactly,
   // rounded to 64 bits as the extended type holds it, less the offset exactly.
   if (!(std::fabs(v) < 0x1p995 && std::fabs(scale) < 0x1p995)) return false;
-  if (product == 0 ? v != 0 && scale != 0 : !(std::fabs(product) >= 0x1p-900)) return false;
-  const exact::Pair p = exact::held(exact::two_product(v, scale));
-  const exact::Pair d = exact::two_sum(p.hi, -offset);
-  const exact::Pair rest = exact::two_sum(d.lo, p.lo);
-  if (rest.lo != 0) return false;  // three terms: beyond a pair
-  const exact::Pair r = exact::held(exact::two_sum(d.hi, rest.hi));
+  if (rough == 0 ? v != 0 && scale != 0 : !(std::fabs(rough) >= 0x1p-900)) return false;
+  const exact::Pair product = exact::two_product(v, scale);
+  exact::Pair r;
+  if (product.lo == 0) {  // the product held exactly
+    r = exact::two_sum(product.hi, -offset);
+    if (r.lo != 0) r = exact::held(r);
+  } else {
+    const exact::Pair p = exact::held(product);
+    const exact::Pair d = exact::two_sum(p.hi, -offset);
+    const exact::Pair rest = exact::two_sum(d.lo, p.lo);
+    if (rest.lo != 0) return false;  // three terms: beyond a pair
+    r = exact::held(exact::two_sum(d.hi, rest.hi));
+  }
+  // Cancellation may leave the exact value far from the estimate.
+  if (!(std::fabs(r.hi) < 0x1p62)) return false;
   // r.lo is at most half of r.hi's last bit: it moves the truncation only when r.hi is whole.
   const auto rt = static_cast<std::int64_t>(r.hi);
   whole = rt;

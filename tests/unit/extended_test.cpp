@@ -13,6 +13,7 @@
 #include <string>
 
 #include "pc/extended.h"
+#include "pc/extended_exact.h"
 
 namespace {
 
@@ -63,6 +64,17 @@ const Case kArithmetic[] = {
     {"2 / 3",                             [] { return ext(2) / 3; },                              {0x3ffe, 0xaaaaaaaaaaaaaaabull}},
     {"1 / 10",                            [] { return ext(1) / 10; },                             {0x3ffb, 0xcccccccccccccccdull}},
     {"-7 / 0.1",                          [] { return ext(-7) / 0.1; },                           {0xc005, 0x8bfffffffffffdd0ull}},
+    // Quotients of full significands: a carry out of the rounding, the ends of the normal
+    // range, the sign.
+    {"(2 - 2^-63) / (1 + 2^-63)",         [] { return pc::from_bits({0x3fff, ~std::uint64_t{0}}) / pc::from_bits({0x3fff, 0x8000000000000001ull}); }, {0x3fff, 0xfffffffffffffffdull}},
+    {"1 / (1 - 2^-64)",                   [] { return ext(1) / pc::from_bits({0x3ffe, ~std::uint64_t{0}}); },     {0x3fff, 0x8000000000000001ull}},
+    {"(1 + 2^-63) / (1 - 2^-64)",         [] { return pc::from_bits({0x3fff, 0x8000000000000001ull}) / pc::from_bits({0x3ffe, ~std::uint64_t{0}}); }, {0x3fff, 0x8000000000000002ull}},
+    {"(2 - 2^-63) / (1 - 2^-64) is 2",  [] { return pc::from_bits({0x3fff, ~std::uint64_t{0}}) / pc::from_bits({0x3ffe, ~std::uint64_t{0}}); }, {0x4000, 0x8000000000000000ull}},
+    {"(1 - 2^-64) / (2 - 2^-63)",         [] { return pc::from_bits({0x3ffe, ~std::uint64_t{0}}) / pc::from_bits({0x3fff, ~std::uint64_t{0}}); }, {0x3ffe, 0x8000000000000000ull}},
+    {"min normal * 3 / 3",                [] { return (kMinNormal * 3) / 3; },                    {0x0001, 0x8000000000000000ull}},
+    {"min normal / (1 + 2^-63): denormal", [] { return kMinNormal / pc::from_bits({0x3fff, 0x8000000000000001ull}); }, {0x0000, 0x7fffffffffffffffull}},
+    {"max / (1 - 2^-64) overflows",       [] { return kMax / pc::from_bits({0x3ffe, ~std::uint64_t{0}}); },     {0x7fff, 0x8000000000000000ull}},
+    {"10 / -7",                           [] { return ext(10) / -7; },                            {0xbfff, 0xb6db6db6db6db6dbull}},
     {"sqrt 2",                            [] { return pc::sqrt(ext(2)); },                        {0x3fff, 0xb504f333f9de6484ull}},
     {"sqrt 3",                            [] { return pc::sqrt(ext(3)); },                        {0x3fff, 0xddb3d742c265539eull}},
     {"sqrt(1 - 0.81)",                    [] { return pc::sqrt(ext(1) - ext(0.9) * 0.9); },       {0x3ffd, 0xdf2cf5d1d0b2cce4ull}},
@@ -277,6 +289,39 @@ TEST(Extended, WordDivisionAsTheFullDivision) {
       }
 }
 #endif
+
+// Sums and products of doubles held as exact pairs, then held to 64 bits and stored as the x87
+// holds and stores them: the grid under a power of two, ties the first rounding makes, zeros.
+TEST(Extended, PairsHeldAndStoredAsTheX87) {
+  using pc::exact::Pair;
+  struct PairCase {
+    const char* what;
+    Pair pair;
+    pc::ExtBits held;      // the 64-bit value
+    std::uint64_t stored;  // the bits of the double
+  };
+  const auto sum = pc::exact::two_sum;
+  const auto product = [](double a, double b) { return pc::exact::two_product(a, b); };
+  // clang-format off
+  const PairCase cases[] = {
+      {"1 - 3 * 2^-66: under 1 the grid is 2^-64", sum(1, -0x3p-66),           {0x3ffe, 0xffffffffffffffffull}, 0x3ff0000000000000ull},
+      {"4 - 3 * 2^-64",                            sum(4, -0x3p-64),           {0x4000, 0xffffffffffffffffull}, 0x4010000000000000ull},
+      {"1 + 2^-53 + 2^-70: held a tie, stays 1",   sum(1 + 0x1p-52, -0x1p-53 + 0x1p-70), {0x3fff, 0x8000000000000400ull}, 0x3ff0000000000000ull},
+      {"1 + 3 * 2^-53 - 2^-70: a tie, up",         sum(1 + 0x1p-51, -0x1p-53 - 0x1p-70), {0x3fff, 0x8000000000000c00ull}, 0x3ff0000000000002ull},
+      {"a product the first rounding makes a tie", product(0x1.dc9859c615141p+0, 0x1.039b9f374622dp+0), {0x3fff, 0xf1a7edbda4a8ec00ull}, 0x3ffe34fdb7b4951eull},
+      {"and another, in the next binade",          product(0x1.3657a147791c7p+0, 0x1.bbe84cdc76d8cp+0), {0x4000, 0x8688d02b87a73c00ull}, 0x4000d11a0570f4e8ull},
+      {"-0 * 3 is -0",                             product(-0.0, 3),           {0x8000, 0},                     0x8000000000000000ull},
+      {"-0 + -0 is -0",                            sum(-0.0, -0.0),            {0x8000, 0},                     0x8000000000000000ull},
+      {"0 + -0 is +0",                             sum(0.0, -0.0),             {0x0000, 0},                     0x0000000000000000ull},
+      {"near the least normal double",             sum(0x1p-1020, 0x1p-1074),  {0x3c03, 0x8000000000000200ull}, 0x0030000000000000ull},
+  };
+  // clang-format on
+  for (const PairCase& c : cases) {
+    const Pair h = pc::exact::held(c.pair);
+    EXPECT_EQ(show(pc::bits_of(ext(h.hi) + h.lo)), show(c.held)) << c.what;
+    EXPECT_EQ(double_bits(pc::exact::stored(c.pair)), c.stored) << c.what;
+  }
+}
 
 TEST(Extended, ComparesAsTheX87) {
   const ext nan = ext(0.0) / ext(0.0);

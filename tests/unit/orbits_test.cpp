@@ -357,6 +357,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BoundCase{0, 4, 1, true, "|c|^2 = 16 exactly does not escape"},
                       BoundCase{4, 0, 1, true, "nor on the real axis"},
                       BoundCase{0, std::nextafter(4.0, 5.0), 1, false, "just above 16 escapes"},
+                      BoundCase{4, 0x1p-30, 1, true, "16 + 2^-60 is held as 16: a tie, even"},
+                      BoundCase{4, 0x1.0000000000001p-30, 1, false, "just past that tie escapes"},
                       BoundCase{0, 4, 2, false, "z_1 = -16 + 4i escapes at the second test"},
                       BoundCase{3, 0, 1, true, "z_1 = 12 is computed but not tested"},
                       BoundCase{3, 0, 2, false, "and tested by the next step"},

@@ -80,6 +80,37 @@ TEST(Truncate, MapPixelIsTheFullMapsPixel) {
   EXPECT_EQ(pc::map_axis(-1.125, 640 / 2.4, -1.2 * (640 / 2.4)).pixel, 19);
 }
 
+// The map on and near whole pixels, where the extended type's two roundings decide the
+// truncation: each pixel is the x87's.
+TEST(Truncate, OnAndNearWholePixelsAsTheX87) {
+  struct Case {
+    const char* what;
+    double v, scale, offset;
+    int pixel;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"an exact whole pixel",                      2.5,          40,   -320, 420},
+      {"5 - 2^-70 is held as 5",                   -0x1p-70,      1,    -5,   5},
+      {"-5 + 2^-70 is held as -5",                  0x1p-70,      1,     5,  -5},
+      {"5 - 2^-60 is held as it is",               -0x1p-60,      1,    -5,   4},
+      {"4 - 3 * 2^-64: the grid under 4 is finer", -0x3p-64,      1,    -4,   3},
+      {"640 - 5 * 2^-46: the double rounds to 640", 0x1.ffffffffffffep3, 40, 0, 639},
+      {"and below zero",                           -0x1.ffffffffffffep3, 40, 0, -639},
+      {"estimated 2^-44 under 300, exactly 300",   0x1.036ce8d56de48p+0, 0x1.15c8795b7602p+10, 0x1.9cfffffffffffp+9, 300},
+      {"the double 0.1 times 6400, plus 1/2",       0.1,          6400, -0.5, 640},
+      {"a denormal plus 1/2",                       0x1p-1074,    1,    -0.5, 0},
+      {"3 * 2^61 keeps its low 16 bits",            0x1p62,       1.5,   0,   0},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    int pixel = 12345;
+    ASSERT_TRUE(pc::map_pixel(c.v, c.scale, c.offset, pixel)) << c.what;
+    EXPECT_EQ(pixel, c.pixel) << c.what;
+    EXPECT_EQ(pc::map_axis(c.v, c.scale, c.offset).pixel, c.pixel) << c.what;
+  }
+}
+
 TEST(WorldWindow, PointsWrapBeforeClipping) {
   test::Session s;
   s.open();
