@@ -15,13 +15,25 @@
 // extended type's own operations.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "pc/extended.h"
 
 namespace pc::exact {
+
+// The bits of a double and back (std::bit_cast is not in every standard library built with).
+[[gnu::always_inline]] inline std::uint64_t bits_of(double d) {
+  std::uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  return b;
+}
+[[gnu::always_inline]] inline double from_bits(std::uint64_t b) {
+  double d;
+  std::memcpy(&d, &b, sizeof d);
+  return d;
+}
 
 // An exact value hi + lo, hi the double nearest to it (|lo| at most half of hi's last bit).
 struct Pair {
@@ -74,7 +86,7 @@ struct Factor {
   return {hi, static_cast<double>(r - hi)};
 }
 [[gnu::always_inline]] inline Pair held(Pair v) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v.hi);
+  const std::uint64_t bits = bits_of(v.hi);
   const int e = static_cast<int>((bits >> 52) & 0x7ff);
   if (e < 13 || e == 0x7ff) [[unlikely]]
     return v.lo == 0 ? Pair{v.hi, std::copysign(0.0, v.hi)} : held_by_ext(v);
@@ -82,10 +94,10 @@ struct Factor {
   // power of two the value lies in the binade under hi, whose grid is twice as fine. Adding
   // and taking away 1.5 * 2^52 of that unit rounds lo (at most 1024 units) to a whole number
   // of them.
-  const std::uint64_t below = static_cast<std::uint64_t>((bits << 12) == 0) &
-                              ((bits ^ std::bit_cast<std::uint64_t>(v.lo)) >> 63);
-  const double c = std::bit_cast<double>(((bits & 0x7ff0000000000000ull) - ((11 + below) << 52)) |
-                                         (std::uint64_t{1} << 51));
+  const std::uint64_t below =
+      static_cast<std::uint64_t>((bits << 12) == 0) & ((bits ^ bits_of(v.lo)) >> 63);
+  const double c =
+      from_bits(((bits & 0x7ff0000000000000ull) - ((11 + below) << 52)) | (std::uint64_t{1} << 51));
   return {v.hi, (v.lo + c) - c};
 }
 

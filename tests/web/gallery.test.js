@@ -256,6 +256,37 @@ describe('the gallery in chromium', () => {
     await context.close();
   });
 
+  // The budget, as a benchmark rather than one timing: each figure on three fresh pages, drawn
+  // three times on each; the median of the first draws (a fresh page's compiling and warming
+  // up counted) and the median of all nine must each be under 50 ms.
+  test('every figure is drawn in under 50 ms, on a fresh page too', async () => {
+    const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+    const slow = [];
+    for (const f of figures) {
+      const first = [], all = [];
+      for (let p = 0; p < 3; ++p) {
+        const {page, context, errors} = await open();
+        const menu = await page.evaluate(() => menuRows());
+        for (let k = 0; k < 3; ++k) {
+          const r = await draw(page, f);
+          // The random figures go on with the generator after their first picture.
+          if (k === 0) assert.equal(r.cmp.differ, 0, `${f.routine}: the native picture`);
+          if (k === 0) first.push(r.ms);
+          all.push(r.ms);
+          await page.keyboard.press(' ');
+          await page.waitForFunction((m) => menuRows() === m, menu, {polling: 'raf', timeout: 5000})
+              .catch(() => assert.fail(`no menu again after ${f.routine}`));
+        }
+        assert.deepEqual(errors, []);
+        await context.close();
+      }
+      log(`${f.routine}: median ${median(all).toFixed(1)} ms, on a fresh page ${median(first).toFixed(1)} ms ` +
+          `(draws ${all.map((t) => t.toFixed(0)).join(' ')})`);
+      if (median(all) >= 50 || median(first) >= 50) slow.push(f.routine);
+    }
+    assert.deepEqual(slow, [], 'figures whose median drawing time is 50 ms or more');
+  });
+
   test('keys reach the gallery as typed', async () => {
     const {page, context, errors} = await open();
     const byName = (r) => figures.find((f) => f.routine === r);
