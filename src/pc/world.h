@@ -9,7 +9,6 @@
 
 #include "pc/call.h"
 #include "pc/extended.h"
-#include "pc/extended_exact.h"
 
 namespace pc {
 
@@ -46,9 +45,15 @@ bool set_window(World& w, double kx0, double ky0, double kx1, double ky1);
 
 namespace detail {
 
-// The truncation of v * scale - offset as the extended type computes it, found in double
-// arithmetic; false where double arithmetic cannot tell it, and the extended type must.
-inline bool map_in_double(double v, double scale, double offset, std::int64_t& whole) {
+// The truncation of v * scale - offset as the extended type computes it, exactly in pairs of
+// doubles (pc/extended_exact.h): for values near a whole number, where an estimate cannot
+// tell. False where a pair cannot hold a value (far ones, a sum of three terms), and the
+// extended type must.
+bool map_near_whole(double v, double scale, double offset, std::int64_t& whole);
+
+// The same for any value: an estimate in doubles settles it but near a whole number.
+[[gnu::always_inline]] inline bool map_in_double(double v, double scale, double offset,
+                                                 std::int64_t& whole) {
   // An estimate within `bound` of the extended result: each of its two roundings, and the
   // extended type's two, are off by at most 2^-53 of the magnitudes involved, and the bound
   // is four times that (with room for a product under double's normal range).
@@ -63,32 +68,7 @@ inline bool map_in_double(double v, double scale, double offset, std::int64_t& w
     whole = t;
     return true;
   }
-  // Near an integer, often exactly on one (a grid of whole pixels): the product exactly,
-  // rounded to 64 bits as the extended type holds it, less the offset exactly.
-  if (!(std::fabs(v) < 0x1p995 && std::fabs(scale) < 0x1p995)) return false;
-  if (rough == 0 ? v != 0 && scale != 0 : !(std::fabs(rough) >= 0x1p-900)) return false;
-  const exact::Pair product = exact::two_product(v, scale);
-  exact::Pair r;
-  if (product.lo == 0) {  // the product held exactly
-    r = exact::two_sum(product.hi, -offset);
-    if (r.lo != 0) r = exact::held(r);
-  } else {
-    const exact::Pair p = exact::held(product);
-    const exact::Pair d = exact::two_sum(p.hi, -offset);
-    const exact::Pair rest = exact::two_sum(d.lo, p.lo);
-    if (rest.lo != 0) return false;  // three terms: beyond a pair
-    r = exact::held(exact::two_sum(d.hi, rest.hi));
-  }
-  // Cancellation may leave the exact value far from the estimate.
-  if (!(std::fabs(r.hi) < 0x1p62)) return false;
-  // r.lo is at most half of r.hi's last bit: it moves the truncation only when r.hi is whole.
-  const auto rt = static_cast<std::int64_t>(r.hi);
-  whole = rt;
-  if (static_cast<double>(rt) == r.hi) {
-    if (r.hi > 0 && r.lo < 0) --whole;
-    if (r.hi < 0 && r.lo > 0) ++whole;
-  }
-  return true;
+  return map_near_whole(v, scale, offset, whole);
 }
 
 }  // namespace detail
