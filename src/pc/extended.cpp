@@ -41,36 +41,7 @@ u64 divide_digits(u64 hi, u64 lo, u64 d, u64& rem) {
   return q1 << 32 | q0;
 }
 
-ext div(ext a, ext b) {
-  const int ba = a.sign_exponent() & 0x7fff, bb = b.sign_exponent() & 0x7fff;
-  if (normal_exponent(ba) && normal_exponent(bb)) [[likely]] {
-    // Two normal significands, top bits set: the quotient lies in (1/2, 2). Its 64 bits and a
-    // round bit come from one word division; the remainder is the sticky bit.
-    const u64 sx = a.significand(), sy = b.significand();
-    const bool top = sx >= sy;
-    u64 r;
-    const u64 q = divide(top ? sx - sy : sx, 0, sy, r);
-    u64 m, round;
-    bool sticky;
-    if (top) {  // 1.q: the result is 1 and q's top 63 bits, q's last bit the round bit
-      m = kTop | q >> 1;
-      round = q & 1;
-      sticky = r != 0;
-    } else {  // 0.q with q's top bit set: the round bit is whether twice r reaches sy
-      m = q;
-      round = r >= sy - r;
-      sticky = r != 0 && r != sy - r;
-    }
-    // No carry out of the top: a quotient rounds up to a power of two only from within half
-    // a unit of it, which a quotient of two 64-bit significands never comes.
-    m += round & (static_cast<u64>(sticky) | (m & 1));
-    const int biased = ba - bb + kBias - (top ? 0 : 1);
-    if (normal_exponent(biased)) [[likely]] {
-      const auto sign =
-          static_cast<std::uint16_t>((a.sign_exponent() ^ b.sign_exponent()) & 0x8000);
-      return ext::from_bits(static_cast<std::uint16_t>(sign | biased), m);
-    }
-  }
+ext div_general(ext a, ext b) {
   Parts x = parts(a), y = parts(b);
   const bool negative = x.negative != y.negative;
   if (x.biased == kMaxBiased || y.biased == kMaxBiased) {

@@ -27,7 +27,7 @@
 //
 // The portable class, its operators and the inline arithmetic of the operations a figure's
 // inner loop uses are in pc/extended_portable.h, which this header includes; the rest of it
-// (division, sqrt and the transcendental functions) is in extended.cpp.
+// (division's general path, sqrt and the transcendental functions) is in extended.cpp.
 #pragma once
 
 #include <cmath>

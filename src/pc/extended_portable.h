@@ -1,11 +1,11 @@
 // The portable extended type: a value class holding the x87's 80-bit register image, its
 // operators, and the inline arithmetic of what a figure's inner loop does a few times a point:
-// +, -, *, comparisons and the conversions to and from double, each with a fast path for
+// +, -, *, /, comparisons and the conversions to and from double, each with a fast path for
 // normal operands and a general one for zeros, denormals, infinities and NaNs.
 //
 // It relies on the declarations of pc/extended.h, which includes it when ext is not the x87's
 // long double (include pc/extended.h, not this), and on the compiler's unsigned __int128.
-// Division, sqrt and the transcendental functions are in extended.cpp.
+// Division's general path, sqrt and the transcendental functions are in extended.cpp.
 #pragma once
 
 #include <bit>
@@ -21,7 +21,7 @@ namespace pc {
 namespace detail {
 inline ext add(ext a, ext b);
 inline ext mul(ext a, ext b);
-ext div(ext a, ext b);
+inline ext div(ext a, ext b);
 // -1, 0 or 1; 2 when either is NaN (unordered).
 inline int compare(ext a, ext b);
 }  // namespace detail
@@ -388,7 +388,9 @@ inline int compare_general(ext a, ext b) {
   return na ? -m : m;
 }
 
-ext div(ext a, ext b);
+// Any operands, also zeros, denormals, infinities and NaNs, and quotients out of the normal
+// range.
+ext div_general(ext a, ext b);
 
 // (hi 2^64 + lo) / d for hi < d and d's top bit set: the quotient, which fits in a word, and
 // the remainder.
@@ -402,6 +404,39 @@ inline u64 divide(u64 hi, u64 lo, u64 d, u64& rem) {
   // Elsewhere a 128-bit division is a library routine for any divisor; this one is shorter.
   return divide_digits(hi, lo, d, rem);
 #endif
+}
+
+[[gnu::always_inline]] inline ext div(ext a, ext b) {
+  const int ba = a.sign_exponent() & 0x7fff, bb = b.sign_exponent() & 0x7fff;
+  if (normal_exponent(ba) && normal_exponent(bb)) [[likely]] {
+    // Two normal significands, top bits set: the quotient lies in (1/2, 2). Its 64 bits and a
+    // round bit come from one word division; the remainder is the sticky bit.
+    const u64 sx = a.significand(), sy = b.significand();
+    const bool top = sx >= sy;
+    u64 r;
+    const u64 q = divide(top ? sx - sy : sx, 0, sy, r);
+    u64 m, round;
+    bool sticky;
+    if (top) {  // 1.q: the result is 1 and q's top 63 bits, q's last bit the round bit
+      m = kTop | q >> 1;
+      round = q & 1;
+      sticky = r != 0;
+    } else {  // 0.q with q's top bit set: the round bit is whether twice r reaches sy
+      m = q;
+      round = r >= sy - r;
+      sticky = r != 0 && r != sy - r;
+    }
+    // No carry out of the top: a quotient rounds up to a power of two only from within half
+    // a unit of it, which a quotient of two 64-bit significands never comes.
+    m += round & (static_cast<u64>(sticky) | (m & 1));
+    const int biased = ba - bb + kBias - (top ? 0 : 1);
+    if (normal_exponent(biased)) [[likely]] {
+      const auto sign =
+          static_cast<std::uint16_t>((a.sign_exponent() ^ b.sign_exponent()) & 0x8000);
+      return ext::from_bits(static_cast<std::uint16_t>(sign | biased), m);
+    }
+  }
+  return div_general(a, b);
 }
 
 // The value rounded to a binary format with `digits` significand bits, the least denormal
