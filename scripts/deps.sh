@@ -6,38 +6,41 @@
 #   scripts/deps.sh --aarch64  the ARM64 cross build: Debian's cross compiler, qemu, and the
 #                            libraries as arm64 packages beside the native ones (multiarch)
 #   scripts/deps.sh --web    what building needs, plus what the web page and its tests need
-# It says what it installs, and uses sudo only when not run as root.
+# It says what it installs, and uses sudo only when not run as root. While another program
+# holds the package manager's lock it waits (up to VORTANIQ_APT_WAIT seconds, 600 unless set);
+# when a package cannot be installed it says which one, and what to do.
 set -euo pipefail
 
 # Building and running: compilers and CMake, the PNG and zlib libraries (pictures, and kitty
 # images in the terminal), the GIF library (animations), SDL2 for the window (and Xlib, through
 # which it notices a lost X server) with SDL2_ttf for the text of its explanation panel, the
 # console fonts and the DejaVu fonts that are embedded at build time, scdoc for the manual
-# pages and man-db to read them. The default build holds the unit tests and the benchmarks
-# too, so configuring it needs their libraries: GoogleTest, Google Benchmark, and expat (the
-# export tests read SVG with it). The export tool's PDF: cairo, setting its text in those
+# pages and man-db to read them. The export tool's PDF: cairo, setting its text in those
 # DejaVu fonts.
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config gzip
   libpng-dev zlib1g-dev libgif-dev libsdl2-dev libsdl2-ttf-dev libx11-dev
   console-setup-linux fonts-dejavu-core scdoc man-db
-  googletest libgtest-dev libbenchmark-dev libexpat1-dev
   libcairo2-dev
 )
-# The Debian package: dpkg-shlibdeps (and file, which CPack runs) for its dependencies,
-# lintian to check it.
-PACKAGE_PACKAGES=(dpkg-dev file lintian)
+# The default build holds the unit tests and the benchmarks too, so configuring it needs their
+# libraries: GoogleTest, Google Benchmark, and expat (the export tests read SVG with it).
+TEST_LIBRARY_PACKAGES=(googletest libgtest-dev libbenchmark-dev libexpat1-dev)
+# The Debian package: dpkg-buildpackage and debhelper (debian/control's Build-Depends are the
+# building packages above), lintian to check it.
+PACKAGE_PACKAGES=(dpkg-dev debhelper lintian)
 # Testing: clang for the second compiler with its runtime for
 # libFuzzer and the sanitizers (the fuzz targets), and the tools the end-to-end tests drive
 # the real program with (an X server, xdotool, xwd, tmux, xterm for sixel, kitty for its
 # graphics protocol with Mesa's software OpenGL, drawing with DejaVu Sans Mono; the checker
 # that reads the window back uses Xlib too), and the validators of the installed files (desktop
-# entry, AppStream, manual pages); poppler's tools read the exported PDF files back. optipng
-# only for bench/png_sizes.sh, which sets our PNG files beside its best.
+# entry, AppStream, manual pages); poppler's tools read the exported PDF files back, and
+# hardening-check (devscripts) is for the package's check. optipng only for
+# bench/png_sizes.sh, which sets our PNG files beside its best.
 TEST_PACKAGES=(
   clang clang-format libclang-rt-dev
   xvfb xdotool x11-apps xauth tmux xterm kitty libgl1-mesa-dri
-  desktop-file-utils appstream groff
+  desktop-file-utils appstream groff devscripts
   poppler-utils optipng
 )
 
@@ -60,7 +63,7 @@ if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
 packages=("${BUILD_PACKAGES[@]}")
 case "${1:-}" in
   --package) packages+=("${PACKAGE_PACKAGES[@]}") ;;
-  --test) packages+=("${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  --test) packages+=("${TEST_LIBRARY_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
   --aarch64)
     packages=("${AARCH64_PACKAGES[@]}")
     if ! dpkg --print-foreign-architectures | grep -qx arm64; then
@@ -69,7 +72,7 @@ case "${1:-}" in
     fi
     ;;
   --web)
-    packages+=("${WEB_PACKAGES[@]}")
+    packages+=("${TEST_LIBRARY_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
     command -v npm >/dev/null || packages+=(npm)
     ;;
 esac
@@ -87,6 +90,52 @@ if ((${#missing[@]} == 0)); then
 fi
 
 echo "deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo resets the environment: the front end is given on its command line.
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60)
+
+# apt-get, again while another program (an update, unattended-upgrades) holds a lock.
+apt_get() {
+  local waited=0 log status
+  log=$(mktemp)
+  while true; do
+    status=0
+    "${apt[@]}" "$@" 2>"$log" || status=$?
+    cat "$log" >&2
+    if ((status == 0)); then
+      rm -f "$log"
+      return 0
+    fi
+    if ! grep -Eq 'Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock' "$log" ||
+      ((waited >= ${VORTANIQ_APT_WAIT:-600})); then
+      rm -f "$log"
+      return "$status"
+    fi
+    echo "deps: another program holds the package manager's lock; waiting (${waited} s so far)" >&2
+    sleep 10
+    waited=$((waited + 10))
+  done
+}
+
+# Which of the packages cannot be installed, and what to do about it.
+explain_failure() {
+  local p candidate
+  for p in "${missing[@]}"; do
+    candidate=$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: //p')
+    if [[ -z $candidate || $candidate == "(none)" ]]; then
+      echo "deps: the package $p is not in the package lists of this system." >&2
+      echo "      Debian 12 and later and Ubuntu 24.04 and later have it (on Ubuntu in" >&2
+      echo "      \"universe\": sudo add-apt-repository universe); then run $0 ${*:-} again." >&2
+    elif ! apt-get install -s -qq --no-install-recommends "$p" >/dev/null 2>&1; then
+      echo "deps: the package $p cannot be installed:" >&2
+      apt-get install -s -qq --no-install-recommends "$p" 2>&1 | grep -v '^Inst\|^Conf' | sed 's/^/      /' >&2
+      echo "      see: apt-get install --no-install-recommends $p" >&2
+    fi
+  done
+}
+
+apt_get update -qq || { echo "deps: apt-get update failed (see above); run: sudo apt-get update" >&2; exit 1; }
+if ! apt_get install -y -qq --no-install-recommends "${missing[@]}"; then
+  explain_failure "$@"
+  echo "deps: installing failed; after fixing it run $0 ${*:-} again" >&2
+  exit 1
+fi
