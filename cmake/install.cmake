@@ -1,8 +1,11 @@
 # What `cmake --install` puts under the prefix: the gallery and the export tool, the desktop
-# entry, the icon (drawn at build time by the export tool from one of the gallery's figures),
-# the AppStream entry, the manual pages (made at build time from their scdoc sources and the
-# figure list of the export tool), the bash completion of vortaniq-export, the licence and
-# the README.
+# entry (its Exec= the gallery's absolute path under the prefix, written at install time, so
+# that a launcher starts it from ~/.local/bin before that is on PATH), the icon (drawn at build
+# time by the export tool from one of the gallery's figures), the AppStream entry, the manual
+# pages (made at build time from their scdoc sources and the figure list of the export tool),
+# the bash completion of vortaniq-export, the licence and the README. The Debian package
+# (debian/) packs the same files. The target uninstall removes what the last install put
+# (build/install_manifest.txt), and the folders that it leaves empty up to the prefix.
 include(GNUInstallDirs)
 
 # Where the project lives on the web; the AppStream entry links to it and shows the
@@ -21,7 +24,26 @@ endif()
 set(data_dir ${CMAKE_BINARY_DIR}/data)
 set(data_outputs)
 
-install(FILES data/vortaniq.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(CODE "set(VORTANIQ_DESKTOP_IN \"${CMAKE_SOURCE_DIR}/data/vortaniq.desktop\")
+              set(VORTANIQ_DESKTOP \"${data_dir}/desktop/vortaniq.desktop\")
+              set(VORTANIQ_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+              set(VORTANIQ_APPLICATIONS \"${CMAKE_INSTALL_DATADIR}/applications\")")
+install(CODE [[
+  # The prefix is known only now (cmake --install --prefix); DESTDIR is not part of the path.
+  set(bindir "${VORTANIQ_BINDIR}")
+  if(NOT IS_ABSOLUTE "${bindir}")
+    set(bindir "${CMAKE_INSTALL_PREFIX}/${bindir}")
+  endif()
+  file(READ "${VORTANIQ_DESKTOP_IN}" entry)
+  string(REGEX REPLACE "
+Exec=vortaniq
+" "
+Exec=${bindir}/vortaniq
+" entry "${entry}")
+  file(WRITE "${VORTANIQ_DESKTOP}" "${entry}")
+  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${VORTANIQ_APPLICATIONS}" TYPE FILE
+       FILES "${VORTANIQ_DESKTOP}")
+]])
 configure_file(data/vortaniq.metainfo.xml.in ${data_dir}/${VORTANIQ_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${data_dir}/${VORTANIQ_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -82,3 +104,8 @@ else()
 endif()
 
 add_custom_target(vortaniq_data ALL DEPENDS ${data_outputs})
+
+add_custom_target(uninstall
+                  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+                          -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
+                  COMMENT "Removing what cmake --install put" VERBATIM)

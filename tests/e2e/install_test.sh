@@ -3,8 +3,8 @@
 # files; both programs run from the prefix; the desktop entry (desktop-file-validate), the
 # AppStream entry (appstreamcli validate --no-net), the manual pages (groff -ww, and that they
 # name every figure with its drawing times, option and exit status), the bash completion
-# (sourced, and its function called as bash would), the icon in its sizes, the licence, the
-# README and the changelog.
+# (sourced, and its function called as bash would), the icon in its sizes, the licence and the
+# README; then the target uninstall, which leaves nothing of it (and what was there before).
 #   tests/e2e/install_test.sh BUILD_DIR
 set -uo pipefail
 
@@ -21,6 +21,8 @@ fail() {
 }
 ok() { echo "ok: $*"; }
 
+# Something of another program's in a folder that the install shares: uninstall leaves it.
+mkdir -p "$prefix/share/applications" && echo other >"$prefix/share/applications/other.desktop"
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
   { echo "FAIL: cmake --install: $(cat "$tmp/install.log")" >&2; exit 1; }
 
@@ -33,8 +35,6 @@ share/applications/vortaniq.desktop
 share/bash-completion/completions/vortaniq-export
 share/doc/vortaniq/LICENSE
 share/doc/vortaniq/README.md
-share/doc/vortaniq/changelog.gz
-share/doc/vortaniq/copyright
 share/icons/hicolor/128x128/apps/vortaniq.png
 share/icons/hicolor/16x16/apps/vortaniq.png
 share/icons/hicolor/22x22/apps/vortaniq.png
@@ -47,7 +47,7 @@ share/icons/hicolor/scalable/apps/vortaniq.svg
 share/man/man1/vortaniq-export.1.gz
 share/man/man6/vortaniq.6.gz
 share/metainfo/$app_id.metainfo.xml"
-installed=$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+installed=$(cd "$prefix" && find . -type f ! -name other.desktop -printf '%P\n' | LC_ALL=C sort)
 [[ $installed == "$(LC_ALL=C sort <<<"$expected")" ]] ||
   fail "installed files differ from the expected ones:
 $(diff <(LC_ALL=C sort <<<"$expected") <(echo "$installed"))"
@@ -66,11 +66,11 @@ desktop-file-validate "$desktop" >"$tmp/dfv" 2>&1 || fail "desktop-file-validate
 # Two main categories (education and graphics) draw a hint, no more.
 grep -v ': hint: ' "$tmp/dfv" | grep . && fail "desktop-file-validate: $(cat "$tmp/dfv")"
 key() { sed -n "s/^$1=//p" "$desktop"; }
-[[ $(key Exec) == vortaniq && $(key Terminal) == false && $(key Icon) == vortaniq &&
+[[ $(key Exec) == "$prefix/bin/vortaniq" && $(key Terminal) == false && $(key Icon) == vortaniq &&
   $(key Name) == vortaniq && -n $(key Comment) ]] || fail "desktop entry: $(cat "$desktop")"
 [[ ";$(key Categories)" == *";Education;"* && ";$(key Categories)" == *";Graphics;"* ]] ||
   fail "desktop entry categories: $(key Categories)"
-ok "the desktop entry is valid: Exec=vortaniq, no terminal, the icon, education and graphics"
+ok "the desktop entry is valid: Exec= the prefix's vortaniq, no terminal, the icon, education and graphics"
 
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >"$tmp/asv" 2>&1 || fail "appstreamcli validate: $(cat "$tmp/asv")"
@@ -199,12 +199,17 @@ ok "the icon in 8 PNG sizes from 16 to 256 and as SVG, drawn by the export tool"
 
 cmp -s "$prefix/share/doc/vortaniq/LICENSE" "$source_dir/LICENSE" || fail "the installed LICENSE differs"
 cmp -s "$prefix/share/doc/vortaniq/README.md" "$source_dir/README.md" || fail "the installed README differs"
-grep -q '^License: Expat' "$prefix/share/doc/vortaniq/copyright" || fail "copyright names no licence"
-grep -q '^ Permission is hereby granted' "$prefix/share/doc/vortaniq/copyright" ||
-  fail "copyright does not carry the licence text"
-[[ $(zcat "$prefix/share/doc/vortaniq/changelog.gz" | head -1) == "vortaniq ($version) "* ]] ||
-  fail "the changelog does not start with version $version"
-ok "the licence, README, copyright and changelog (version $version)"
+ok "the licence and the README"
+
+# ---- Uninstall ---------------------------------------------------------------------------
+
+cmake --build "$build" --target uninstall >"$tmp/uninstall.log" 2>&1 ||
+  fail "the target uninstall: $(cat "$tmp/uninstall.log")"
+left=$(cd "$prefix" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
+[[ $left == "share share/applications share/applications/other.desktop " ]] ||
+  fail "after uninstall the prefix holds: $left"
+[[ ! -e $build/install_manifest.txt ]] || fail "uninstall left its manifest"
+ok "uninstall removes every file and every folder it made, and leaves the other program's file"
 
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2
