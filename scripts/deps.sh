@@ -26,9 +26,9 @@ BUILD_PACKAGES=(
 # The default build holds the unit tests and the benchmarks too, so configuring it needs their
 # libraries: GoogleTest, Google Benchmark, and expat (the export tests read SVG with it).
 TEST_LIBRARY_PACKAGES=(googletest libgtest-dev libbenchmark-dev libexpat1-dev)
-# The Debian package: dpkg-buildpackage and debhelper (debian/control's Build-Depends are the
-# building packages above), lintian to check it.
-PACKAGE_PACKAGES=(dpkg-dev debhelper lintian)
+# The Debian package: dpkg-buildpackage (which wants build-essential) and debhelper
+# (debian/control's Build-Depends are the building packages above), lintian to check it.
+PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper lintian)
 # Testing: clang for the second compiler with its runtime for
 # libFuzzer and the sanitizers (the fuzz targets), and the tools the end-to-end tests drive
 # the real program with (an X server, xdotool, xwd, tmux, xterm for sixel, kitty for its

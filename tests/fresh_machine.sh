@@ -21,6 +21,7 @@ if [[ ${1:-} == --inside ]]; then
   mount --bind /dev/pts "$root/dev/pts"
   trap 'umount "$root/dev/pts" "$root/dev" "$root/proc"' EXIT
   cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+  echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
   chroot "$root" useradd --create-home --shell /bin/bash --groups sudo dev
   echo 'dev ALL=(ALL:ALL) NOPASSWD: ALL' >"$root/etc/sudoers.d/dev"
   chmod 0440 "$root/etc/sudoers.d/dev"
@@ -51,7 +52,7 @@ fi
 command -v mmdebstrap >/dev/null || { echo "fresh_machine: needs mmdebstrap (scripts/deps.sh --test)" >&2; exit 1; }
 # The Debian archive that apt uses here.
 mirror=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
-  sed -n -e 's|^URIs: *\([^ ]*/debian\)/\?$|\1|p' -e 's|^deb \(\[[^]]*\] \)\?\([^ ]*/debian\)/\? .*|\2|p' | head -1)
+  sed -n -e 's|^URIs: *\([^ ]*/debian\)/\?$|\1|p' -e 's|^deb \(\[[^]]*\] \)\?\([^ ]*/debian\)/\? .*|\2|p' | head -1 || true)
 mirror=${mirror:-http://deb.debian.org/debian}
 
 if [[ -n ${1:-} ]]; then
