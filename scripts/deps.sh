@@ -34,13 +34,13 @@ PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper lintian)
 # the real program with (an X server, xdotool, xwd, tmux, xterm for sixel, kitty for its
 # graphics protocol with Mesa's software OpenGL, drawing with DejaVu Sans Mono; the checker
 # that reads the window back uses Xlib too), and the validators of the installed files (desktop
-# entry, AppStream, manual pages); poppler's tools read the exported PDF files back, and
-# hardening-check (devscripts) is for the package's check. optipng only for
-# bench/png_sizes.sh, which sets our PNG files beside its best.
+# entry, AppStream, manual pages); poppler's tools read the exported PDF files back,
+# hardening-check (devscripts) is for the package's check, and mmdebstrap for the check of a
+# fresh machine. optipng only for bench/png_sizes.sh, which sets our PNG files beside its best.
 TEST_PACKAGES=(
   clang clang-format libclang-rt-dev
   xvfb xdotool x11-apps xauth tmux xterm kitty libgl1-mesa-dri
-  desktop-file-utils appstream groff devscripts
+  desktop-file-utils appstream groff devscripts mmdebstrap
   poppler-utils optipng
 )
 
@@ -73,12 +73,19 @@ case "${1:-}" in
     ;;
   --web)
     packages+=("${TEST_LIBRARY_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
+    # Ubuntu's chromium package only installs the snap.
+    if grep -qx 'ID=ubuntu' /etc/os-release 2>/dev/null; then
+      packages=("${packages[@]/chromium/}")
+      echo "deps: on Ubuntu chromium is a snap: sudo snap install chromium, then run the tests" \
+        "with CHROMIUM=/snap/bin/chromium"
+    fi
     command -v npm >/dev/null || packages+=(npm)
     ;;
 esac
 
 missing=()
 for p in "${packages[@]}"; do
+  [[ -n $p ]] || continue
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
