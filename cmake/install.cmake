@@ -8,11 +8,9 @@
 # (build/install_manifest.txt), and the folders that it leaves empty up to the prefix.
 include(GNUInstallDirs)
 
-# Where the project lives on the web; the AppStream entry links to it and shows the
-# README's pictures from there.
+# Where the project lives on the web (VORTANIQ_HOMEPAGE, CMakeLists.txt); the AppStream entry
+# links to it and shows the README's pictures from there.
 set(VORTANIQ_APP_ID "io.github.vortaniq.vortaniq")
-set(VORTANIQ_HOMEPAGE "https://github.com/vortaniq/vortaniq"
-    CACHE STRING "The project's home page, for the AppStream entry")
 set(VORTANIQ_PICTURES_URL "${VORTANIQ_HOMEPAGE}/raw/main/docs/figures"
     CACHE STRING "Where the README's pictures (docs/figures) are on the web, for AppStream")
 
@@ -77,13 +75,13 @@ if(TARGET vortaniq-export)
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 
-# The manual pages, vortaniq(6) and vortaniq-export(1).
+# The manual pages, vortaniq(1) and vortaniq-export(1): the gallery is no game, so section 1.
 find_program(SCDOC scdoc)
 find_program(GZIP gzip)
 if(TARGET vortaniq-export AND SCDOC AND GZIP)
   # A cross build runs the export tool under its emulator; the words go comma-separated.
   string(REPLACE ";" "," emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
-  foreach(page vortaniq.6 vortaniq-export.1)
+  foreach(page vortaniq.1 vortaniq-export.1)
     string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${page})
     set(out ${data_dir}/man/${page}.gz)
     add_custom_command(

@@ -42,27 +42,32 @@ constexpr const char* kUsage =
     "                [--terminal-mode MODE] [--colors auto|16|256|24bit] [--verbose]\n"
     "A fractal gallery: type a figure's number at the prompt \"Fractal : \" and press\n"
     "Enter; any key brings the menu back; 0 ends. It opens a window when there is a\n"
-    "desktop, and runs in the terminal otherwise. See vortaniq-export for PNG, SVG and GIF.\n"
+    "desktop, and runs in the terminal otherwise. See vortaniq-export for PNG, SVG\n"
+    "and GIF.\n"
     "\n"
-    "  --speed SPEED  how fast figures are drawn: instant (the default), vintage (about\n"
-    "                 the pace of a PC of 1990) or slow (a line or a handful of points at a\n"
-    "                 time); F9 in the window steps through them\n"
-    "  --tour         the figures one after another at vintage with their explanations,\n"
-    "                 each held 4 s, round and round until a key brings the menu (our\n"
-    "                 addition, for a classroom screen or a kiosk)\n"
+    "  --speed SPEED  how fast figures are drawn: instant (the default), vintage\n"
+    "                 (about the pace of a PC of 1990) or slow (a line or a handful\n"
+    "                 of points at a time); F9 in the window steps through them\n"
+    "  --tour         the figures one after another at vintage with their\n"
+    "                 explanations, each held 4 s, round and round until a key\n"
+    "                 brings the menu (our addition, for a classroom screen or a\n"
+    "                 kiosk)\n"
     "  --terminal     run in the terminal even where there is a desktop\n"
     "  --terminal-mode MODE\n"
     "                 how the terminal shows the screen: auto (the default), symbols\n"
-    "                 (braille dots), blocks (half blocks, for fonts without braille),\n"
-    "                 ascii, sixel or kitty (images). auto takes kitty images in kitty\n"
-    "                 and Ghostty, sixel in terminals known for it or that answer that\n"
-    "                 they draw it, symbols in tmux, screen and others, half blocks on the\n"
-    "                 Linux console; an image needs room for the picture\n"
-    "  --colors DEPTH the symbols' colours: auto (from COLORTERM and TERM), 16, 256 or\n"
-    "                 24bit; NO_COLOR set gives symbols without colour\n"
+    "                 (braille dots), blocks (half blocks, for fonts without\n"
+    "                 braille), ascii, sixel or kitty (images). auto takes kitty\n"
+    "                 images in kitty and Ghostty, sixel in terminals known for it\n"
+    "                 or that answer that they draw it, symbols in tmux, screen and\n"
+    "                 others, half blocks on the Linux console; an image needs room\n"
+    "                 for the picture\n"
+    "  --colors DEPTH the symbols' colours: auto (from COLORTERM and TERM), 16, 256\n"
+    "                 or 24bit; NO_COLOR set gives symbols without colour\n"
     "  --verbose      say on standard error what the terminal shows and why\n"
     "  --help         this text\n"
-    "  --version      the program's version\n";
+    "  --version      the program's version and licence\n"
+    "\n"
+    "Report bugs at " VORTANIQ_BUGS "\n";
 
 // The status after --help or --version: 0 once the text is out, 1 when the standard output
 // could not take it (a full disk).
@@ -132,7 +137,7 @@ int main(int argc, char** argv) {
       return shown();
     }
     if (a == "--version") {
-      std::cout << "vortaniq " << VORTANIQ_VERSION << '\n';
+      std::cout << "vortaniq " << VORTANIQ_VERSION << '\n' << VORTANIQ_LICENCE;
       return shown();
     }
     if (a == "--tour") {

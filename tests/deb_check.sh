@@ -23,8 +23,10 @@ own_dirs=()
 for d in "${dirs[@]}"; do [[ -e $d ]] || own_dirs+=("$d"); done
 
 dpkg -i "$deb" >/dev/null || fail "dpkg -i $deb"
-[[ $(/usr/bin/vortaniq --version) == "vortaniq $version" ]] || fail "vortaniq --version: $(/usr/bin/vortaniq --version)"
-[[ $(/usr/bin/vortaniq-export --version) == "vortaniq-export $version" ]] || fail "vortaniq-export --version"
+[[ $(/usr/bin/vortaniq --version | head -1) == "vortaniq $version" ]] ||
+  fail "vortaniq --version: $(/usr/bin/vortaniq --version)"
+[[ $(/usr/bin/vortaniq-export --version | head -1) == "vortaniq-export $version" ]] ||
+  fail "vortaniq-export --version"
 [[ $(/usr/bin/vortaniq-export --list | wc -l) == 18 ]] || fail "vortaniq-export --list: $(/usr/bin/vortaniq-export --list)"
 for f in "${files[@]}"; do [[ -e $f ]] || fail "dpkg -i did not install $f"; done
 echo "ok: $deb installed; vortaniq --version and vortaniq-export --list run from /usr/bin"

@@ -41,7 +41,7 @@ gif_size() { od -An -tu1 -j6 -N4 "$1" | awk '{print $1+$2*256, $3+$4*256}'; }
 # ---- Help, version, list ----------------------------------------------------------------
 
 expect 0 --help && grep -q '^usage: vortaniq-export' out || fail "--help shows no usage"
-expect 0 --version && grep -Eqx 'vortaniq-export [0-9]+\.[0-9]+\.[0-9]+' out ||
+expect 0 --version && head -1 out | grep -Eqx 'vortaniq-export [0-9]+\.[0-9]+\.[0-9]+' ||
   fail "--version: $(cat out)"
 
 menu="1 archi

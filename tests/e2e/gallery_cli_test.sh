@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The gallery's own command line: --help and --version on standard output with status 0, and
-# status 1 with a message when standard output cannot take them (a full disk); --tour takes
-# no value; the terminal's options take theirs; anything else is a usage error, status 2. The argument is the build folder.
+# The gallery's own command line: --help and --version on standard output with status 0 (and
+# in both programs the licence, 79 columns, where bugs go), and status 1 with a message when
+# standard output cannot take them (a full disk); --tour takes no value; the terminal's options
+# take theirs; anything else is a usage error, status 2. The argument is the build folder.
 set -uo pipefail
 
 prog=$(cd "${1:?usage: gallery_cli_test.sh BUILD_DIR}" && pwd)/vortaniq
@@ -21,8 +22,21 @@ run --help
 [[ $? == 0 && $(head -1 "$work/out") == "usage: vortaniq"* && ! -s $work/err ]] ||
   fail "--help: $(cat "$work/out" "$work/err")"
 run --version
-[[ $? == 0 && $(cat "$work/out") =~ ^vortaniq\ [0-9]+\.[0-9]+\.[0-9]+$ ]] ||
+[[ $? == 0 && $(head -1 "$work/out") =~ ^vortaniq\ [0-9]+\.[0-9]+\.[0-9]+$ ]] ||
   fail "--version: $(cat "$work/out" "$work/err")"
+# Both programs: --version gives the licence, --help fits 79 columns and ends with where bugs go.
+for p in "$prog" "${prog%/*}/vortaniq-export"; do
+  [[ -x $p ]] || continue
+  name=${p##*/}
+  "$p" --version </dev/null >"$work/out" 2>&1
+  [[ $(grep -c . "$work/out") == 3 && $(sed -n 3p "$work/out") == "MIT licence: "* ]] ||
+    fail "$name --version gives no licence: $(cat "$work/out")"
+  "$p" --help </dev/null >"$work/out" 2>&1
+  wide=$(awk 'length($0) > 79' "$work/out")
+  [[ -z $wide ]] || fail "$name --help is wider than 79 columns: $wide"
+  [[ $(tail -1 "$work/out") =~ ^Report\ bugs\ at\ https://[^\ ]+/issues$ ]] ||
+    fail "$name --help does not end with where to report bugs: $(tail -1 "$work/out")"
+done
 run --bogus
 [[ $? == 2 && $(grep -c '^usage: vortaniq' "$work/err") == 1 && ! -s $work/out ]] ||
   fail "--bogus: $(cat "$work/out" "$work/err")"

@@ -45,7 +45,7 @@ share/icons/hicolor/48x48/apps/vortaniq.png
 share/icons/hicolor/64x64/apps/vortaniq.png
 share/icons/hicolor/scalable/apps/vortaniq.svg
 share/man/man1/vortaniq-export.1.gz
-share/man/man6/vortaniq.6.gz
+share/man/man1/vortaniq.1.gz
 share/metainfo/$app_id.metainfo.xml"
 installed=$(cd "$prefix" && find . -type f ! -name other.desktop -printf '%P\n' | LC_ALL=C sort)
 [[ $installed == "$(LC_ALL=C sort <<<"$expected")" ]] ||
@@ -53,7 +53,7 @@ installed=$(cd "$prefix" && find . -type f ! -name other.desktop -printf '%P\n' 
 $(diff <(LC_ALL=C sort <<<"$expected") <(echo "$installed"))"
 ok "cmake --install puts the $(wc -l <<<"$installed") expected files under the prefix"
 
-version=$("$prefix/bin/vortaniq" --version) && [[ $version =~ ^vortaniq\ ([0-9]+\.[0-9]+\.[0-9]+)$ ]] ||
+version=$("$prefix/bin/vortaniq" --version | head -1) && [[ $version =~ ^vortaniq\ ([0-9]+\.[0-9]+\.[0-9]+)$ ]] ||
   fail "vortaniq --version from the prefix: $version"
 version=${BASH_REMATCH[1]:-}
 [[ $("$prefix/bin/vortaniq-export" --list | wc -l) == 18 ]] || fail "vortaniq-export --list from the prefix"
@@ -63,14 +63,13 @@ ok "both programs run from the prefix (version $version)"
 
 desktop=$prefix/share/applications/vortaniq.desktop
 desktop-file-validate "$desktop" >"$tmp/dfv" 2>&1 || fail "desktop-file-validate: $(cat "$tmp/dfv")"
-# Two main categories (education and graphics) draw a hint, no more.
-grep -v ': hint: ' "$tmp/dfv" | grep . && fail "desktop-file-validate: $(cat "$tmp/dfv")"
+# One main category: not even a hint.
+[[ ! -s $tmp/dfv ]] || fail "desktop-file-validate: $(cat "$tmp/dfv")"
 key() { sed -n "s/^$1=//p" "$desktop"; }
 [[ $(key Exec) == "$prefix/bin/vortaniq" && $(key Terminal) == false && $(key Icon) == vortaniq &&
   $(key Name) == vortaniq && -n $(key Comment) ]] || fail "desktop entry: $(cat "$desktop")"
-[[ ";$(key Categories)" == *";Education;"* && ";$(key Categories)" == *";Graphics;"* ]] ||
-  fail "desktop entry categories: $(key Categories)"
-ok "the desktop entry is valid: Exec= the prefix's vortaniq, no terminal, the icon, education and graphics"
+[[ $(key Categories) == "Education;Math;" ]] || fail "desktop entry categories: $(key Categories)"
+ok "the desktop entry is valid: Exec= the prefix's vortaniq, no terminal, the icon, Education;Math;"
 
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >"$tmp/asv" 2>&1 || fail "appstreamcli validate: $(cat "$tmp/asv")"
@@ -88,26 +87,26 @@ ok "the AppStream entry is valid, with ${#shots[@]} screenshots from docs/figure
 
 # ---- Manual pages ------------------------------------------------------------------------
 
-for page in man6/vortaniq.6.gz man1/vortaniq-export.1.gz; do
+for page in man1/vortaniq.1.gz man1/vortaniq-export.1.gz; do
   zcat "$prefix/share/man/$page" >"$tmp/page" || fail "$page is not gzip"
   groff -ww -z -man "$tmp/page" >"$tmp/groff" 2>&1
   [[ $? == 0 && ! -s $tmp/groff ]] || fail "groff -ww -z -man $page: $(cat "$tmp/groff")"
   # The text as a reader sees it, for the checks below.
   groff -man -Tutf8 -P-c -P-b -P-u "$tmp/page" 2>/dev/null | col -b >"$tmp/${page##*/}.txt"
 done
-six=$tmp/vortaniq.6.gz.txt one=$tmp/vortaniq-export.1.gz.txt
+gallery=$tmp/vortaniq.1.gz.txt one=$tmp/vortaniq-export.1.gz.txt
 while read -r number routine title; do
-  for txt in "$six" "$one"; do
+  for txt in "$gallery" "$one"; do
     grep -Eq "^ +$number $routine\$" "$txt" && grep -Fq "$title" "$txt" ||
       fail "${txt##*/} does not list $number $routine ($title)"
   done
 done < <("$prefix/bin/vortaniq-export" --list)
-# vortaniq(6) gives each figure's drawing times as the export tool computes them.
+# vortaniq(1) gives each figure's drawing times as the export tool computes them.
 squeeze() { tr -s '[:blank:]' ' ' | sed -e 's/^ //' -e 's/ $//'; }
-squeeze <"$six" >"$tmp/six.squeezed"
+squeeze <"$gallery" >"$tmp/gallery.squeezed"
 while IFS= read -r line; do
   row=$(squeeze <<<"$line")
-  grep -Fxq -- "$row" "$tmp/six.squeezed" || fail "vortaniq(6) does not give the drawing times $row"
+  grep -Fxq -- "$row" "$tmp/gallery.squeezed" || fail "vortaniq(1) does not give the drawing times $row"
 done < <("$prefix/bin/vortaniq-export" --seed 1993 --times)
 # Every option of --help, and every exit status.
 for option in $("$prefix/bin/vortaniq-export" --help | grep -Eo -- '--[a-z]+' | sort -u); do
@@ -117,10 +116,10 @@ for status in 0 1 2; do
   grep -Eq "^ +$status\$" "$one" || fail "vortaniq-export(1) gives no exit status $status"
 done
 for status in 0 1 2 3 69 70 130 "128 \+ N"; do
-  grep -Eq "^ +$status\$" "$six" || fail "vortaniq(6) gives no exit status $status"
+  grep -Eq "^ +$status\$" "$gallery" || fail "vortaniq(1) gives no exit status $status"
 done
 for k in F9 F10 F11 F12 Alt+Enter Ctrl+C Ctrl+D Ctrl+Z --speed vintage '"Fractal : "' 0x1A 021 65537; do
-  grep -Fq -- "$k" "$six" || fail "vortaniq(6) does not mention $k"
+  grep -Fq -- "$k" "$gallery" || fail "vortaniq(1) does not mention $k"
 done
 ok "both manual pages render without warnings and list the 18 figures, their times, options, keys and exit statuses"
 
