@@ -3,9 +3,9 @@
 # that a launcher starts it from ~/.local/bin before that is on PATH), the icon (drawn at build
 # time by the export tool from one of the gallery's figures), the AppStream entry, the manual
 # pages (made at build time from their scdoc sources and the figure list of the export tool),
-# the bash completion of vortaniq-export, the licence and the README. The Debian package
-# (debian/) packs the same files. The target uninstall removes what the last install put
-# (build/install_manifest.txt), and the folders that it leaves empty up to the prefix.
+# the completions of both programs for bash, zsh and fish, the licence and the README. The
+# Debian package (debian/) packs the same files. The target uninstall removes what the last
+# install put (build/install_manifest.txt), and the folders that it leaves empty.
 include(GNUInstallDirs)
 
 # Where the project lives on the web (VORTANIQ_HOMEPAGE, CMakeLists.txt); the AppStream entry
@@ -45,8 +45,29 @@ Exec=${bindir}/vortaniq
 configure_file(data/vortaniq.metainfo.xml.in ${data_dir}/${VORTANIQ_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${data_dir}/${VORTANIQ_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES data/vortaniq-export.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-        RENAME vortaniq-export)
+# The completions, where each shell looks: bash-completion and fish load a command's file by
+# its name (one file serves both programs, installed under both names); zsh reads Debian's
+# vendor folder under /usr and site-functions elsewhere (one file, for both programs). fish
+# looks in the data folders of XDG_DATA_DIRS and in ~/.local/share.
+foreach(program vortaniq vortaniq-export)
+  install(FILES data/vortaniq-export.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+endforeach()
+install(CODE "set(VORTANIQ_ZSH_SOURCE \"${CMAKE_SOURCE_DIR}/data/_vortaniq\")
+              set(VORTANIQ_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
+install(CODE [[
+  # Known only now: whether the prefix is /usr.
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(zsh_dir "${CMAKE_INSTALL_PREFIX}/${VORTANIQ_DATADIR}/zsh/vendor-completions")
+  else()
+    set(zsh_dir "${CMAKE_INSTALL_PREFIX}/${VORTANIQ_DATADIR}/zsh/site-functions")
+  endif()
+  file(INSTALL DESTINATION "${zsh_dir}" TYPE FILE FILES "${VORTANIQ_ZSH_SOURCE}")
+]])
+foreach(program vortaniq vortaniq-export)
+  install(FILES data/vortaniq.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d
+          RENAME ${program}.fish)
+endforeach()
 install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The icon: the Sierpinski sieve, as PNG in the sizes of the hicolor theme and as SVG.

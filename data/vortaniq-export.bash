@@ -1,6 +1,35 @@
 # bash completion for vortaniq-export: options, --palette, --format, --speed, --stages,
 # --paper and --orientation values, figure numbers and names (asked of the program itself, so
-# they are always its own) as FIGURE and after --explain, then .png/.svg/.gif/.pdf files.
+# they are always its own) as FIGURE and after --explain, then .png/.svg/.gif/.pdf files; and
+# for the gallery vortaniq: its options and the --speed values. A value may follow its option
+# as the next word or after an "=" (--palette=grey). The same file is installed under both
+# names.
+
+# The word under completion and the option it is a value of, in cur and prev: bash splits
+# "--speed=sl" at the "=" into "--speed", "=" and "sl".
+_vortaniq_current() {
+  cur=${COMP_WORDS[COMP_CWORD]}
+  prev=${COMP_WORDS[COMP_CWORD - 1]}
+  if [[ $cur == = ]]; then
+    cur=
+  elif [[ $prev == = ]] && ((COMP_CWORD >= 2)); then
+    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  fi
+}
+
+_vortaniq() {
+  local cur prev
+  _vortaniq_current
+  case $prev in
+    --speed)
+      mapfile -t COMPREPLY < <(compgen -W "instant vintage slow" -- "$cur")
+      return
+      ;;
+  esac
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "--speed --tour --help --version" -- "$cur")
+  fi
+}
 
 # COMPREPLY: the folders and the files that end in one of the extensions given (in either
 # case) that complete $cur.
@@ -24,8 +53,7 @@ _vortaniq_export_files() {
 
 _vortaniq_export() {
   local cur prev prog figures
-  cur=${COMP_WORDS[COMP_CWORD]}
-  prev=${COMP_WORDS[COMP_CWORD - 1]}
+  _vortaniq_current
   prog=${COMP_WORDS[0]}
   type -P "$prog" >/dev/null 2>&1 || prog=vortaniq-export
 
@@ -93,11 +121,14 @@ _vortaniq_export() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
+      # The value is the next word, or the one after an "=".
       --all | --format | --seed | --scale | --speed | --palette | --icon | --steps | --stages | \
-        --paper | --orientation | --sheet) ((i++)) ;;
+        --paper | --orientation | --sheet)
+        if [[ ${COMP_WORDS[i + 1]:-} == = ]]; then ((i += 2)); else ((i++)); fi
+        ;;
       # Its FIGURE is given: an OUTPUT.pdf may follow.
       --explain)
-        ((i++, n++))
+        if [[ ${COMP_WORDS[i + 1]:-} == = ]]; then ((i += 2, n++)); else ((i++, n++)); fi
         explain=1
         ;;
       -*) ;;
@@ -117,4 +148,5 @@ _vortaniq_export() {
   fi
 }
 
+complete -F _vortaniq vortaniq
 complete -F _vortaniq_export vortaniq-export

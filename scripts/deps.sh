@@ -35,12 +35,13 @@ PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper lintian)
 # graphics protocol with Mesa's software OpenGL, drawing with DejaVu Sans Mono; the checker
 # that reads the window back uses Xlib too), and the validators of the installed files (desktop
 # entry, AppStream, manual pages); poppler's tools read the exported PDF files back,
-# hardening-check (devscripts) is for the package's check, and mmdebstrap for the check of a
-# fresh machine. optipng only for bench/png_sizes.sh, which sets our PNG files beside its best.
+# hardening-check (devscripts) is for the package's check, mmdebstrap for the check of a
+# fresh machine, and zsh and fish to try the completions in. optipng only for
+# bench/png_sizes.sh, which sets our PNG files beside its best.
 TEST_PACKAGES=(
   clang clang-format libclang-rt-dev
   xvfb xdotool x11-apps xauth tmux xterm kitty libgl1-mesa-dri
-  desktop-file-utils appstream groff devscripts mmdebstrap
+  desktop-file-utils appstream groff devscripts mmdebstrap zsh fish
   poppler-utils optipng
 )
 

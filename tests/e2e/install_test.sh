@@ -2,8 +2,8 @@
 # `cmake --install` into a scratch prefix, and every file it puts there: exactly the expected
 # files; both programs run from the prefix; the desktop entry (desktop-file-validate), the
 # AppStream entry (appstreamcli validate --no-net), the manual pages (groff -ww, and that they
-# name every figure with its drawing times, option and exit status), the bash completion
-# (sourced, and its function called as bash would), the icon in its sizes, the licence and the
+# name every figure with its drawing times, option and exit status), the completions (bash's
+# function called as bash would, fish's and zsh's from where they look, if they are here), the icon in its sizes, the licence and the
 # README; then the target uninstall, which leaves nothing of it (and what was there before).
 #   tests/e2e/install_test.sh BUILD_DIR
 set -uo pipefail
@@ -32,7 +32,11 @@ app_id=io.github.vortaniq.vortaniq
 expected="bin/vortaniq
 bin/vortaniq-export
 share/applications/vortaniq.desktop
+share/bash-completion/completions/vortaniq
 share/bash-completion/completions/vortaniq-export
+share/fish/vendor_completions.d/vortaniq-export.fish
+share/fish/vendor_completions.d/vortaniq.fish
+share/zsh/site-functions/_vortaniq
 share/doc/vortaniq/LICENSE
 share/doc/vortaniq/README.md
 share/icons/hicolor/128x128/apps/vortaniq.png
@@ -123,54 +127,135 @@ for k in F9 F10 F11 F12 Alt+Enter Ctrl+C Ctrl+D Ctrl+Z --speed vintage '"Fractal
 done
 ok "both manual pages render without warnings and list the 18 figures, their times, options, keys and exit statuses"
 
-# ---- Bash completion ---------------------------------------------------------------------
+# ---- Completions -------------------------------------------------------------------------
 
+# bash: the program's completion function called with the words as bash splits them (an "="
+# is a word of its own: --speed=sl is --speed, =, sl).
 complete_words() {
+  local words=() w
+  for w in "$@"; do
+    if [[ $w == --*=* ]]; then
+      words+=("${w%%=*}" "=")
+      [[ -z ${w#*=} ]] || words+=("${w#*=}")
+    else
+      words+=("$w")
+    fi
+  done
   PATH=$prefix/bin:/usr/bin:/bin bash --norc --noprofile -c '
     source "$1"; shift
     COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMPREPLY=()
-    "$(complete -p vortaniq-export | sed -n "s/.*-F \([^ ]*\) .*/\1/p")"
+    "$(complete -p "$1" | sed -n "s/.*-F \([^ ]*\) .*/\1/p")"
     ((${#COMPREPLY[@]} == 0)) || printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' \
-    _ "$prefix/share/bash-completion/completions/vortaniq-export" "$@"
+    _ "$prefix/share/bash-completion/completions/$1" "${words[@]}"
 }
 args=()
 mkdir -p "$tmp/cwd/out" && touch "$tmp/cwd/a.png" "$tmp/cwd/b.SVG" "$tmp/cwd/c.txt" "$tmp/cwd/d.gif"
 while IFS='|' read -r words want; do
   eval "args=($words)"
-  got=$(cd "$tmp/cwd" && complete_words vortaniq-export "${args[@]}")
-  [[ $got == "$want" ]] || fail "completing 'vortaniq-export $words': '$got', expected '$want'"
+  got=$(cd "$tmp/cwd" && complete_words "${args[@]}")
+  [[ $got == "$want" ]] || fail "bash completing '$words': '$got', expected '$want'"
 done <<'EOF'
---pal|--palette 
---palette ""|grey red-green standard 
---palette r|red-green 
---format ""|gif pdf png svg 
---speed ""|instant slow vintage 
---speed s|slow 
-"3"|31 33 34 35 37 38 
-m|mandel mink mira 
-w|widgets 
---exp|--explain 
---explain m|mandel mink mira 
---explain w|
---explain 17 ""|out 
---explain 17 koch.pdf ""|
---paper ""|a3 a4 letter 
---orientation l|landscape 
---pl|--plotter 
---sheet ""|a.png out 
---seed 7 --palette grey k|koch 
---seed ""|
---st|--stages --steps 
---stages ""|10 11 12 2 3 4 5 6 7 8 9 
---steps 100 k|koch 
---stages 4 koch ""|a.png b.SVG d.gif out 
-koch ""|a.png b.SVG d.gif out 
---scale 2 21 ""|a.png b.SVG d.gif out 
---speed slow koch ""|a.png b.SVG d.gif out 
---all ""|out 
-koch a.png ""|
+vortaniq-export --pal|--palette 
+vortaniq-export --palette ""|grey red-green standard 
+vortaniq-export --palette r|red-green 
+vortaniq-export --format ""|gif pdf png svg 
+vortaniq-export --speed ""|instant slow vintage 
+vortaniq-export --speed s|slow 
+vortaniq-export "3"|31 33 34 35 37 38 
+vortaniq-export m|mandel mink mira 
+vortaniq-export w|widgets 
+vortaniq-export --exp|--explain 
+vortaniq-export --explain m|mandel mink mira 
+vortaniq-export --explain w|
+vortaniq-export --explain 17 ""|out 
+vortaniq-export --explain 17 koch.pdf ""|
+vortaniq-export --paper ""|a3 a4 letter 
+vortaniq-export --orientation l|landscape 
+vortaniq-export --pl|--plotter 
+vortaniq-export --sheet ""|a.png out 
+vortaniq-export --seed 7 --palette grey k|koch 
+vortaniq-export --seed ""|
+vortaniq-export --st|--stages --steps 
+vortaniq-export --stages ""|10 11 12 2 3 4 5 6 7 8 9 
+vortaniq-export --steps 100 k|koch 
+vortaniq-export --stages 4 koch ""|a.png b.SVG d.gif out 
+vortaniq-export koch ""|a.png b.SVG d.gif out 
+vortaniq-export --scale 2 21 ""|a.png b.SVG d.gif out 
+vortaniq-export --speed slow koch ""|a.png b.SVG d.gif out 
+vortaniq-export --all ""|out 
+vortaniq-export koch a.png ""|
+vortaniq-export --palette=r|red-green 
+vortaniq-export --palette=|grey red-green standard 
+vortaniq-export --explain=m|mandel mink mira 
+vortaniq-export --seed=7 --palette=grey k|koch 
+vortaniq-export --stages=4 koch ""|a.png b.SVG d.gif out 
+vortaniq-export --all=|out 
+vortaniq --|--help --speed --tour --version 
+vortaniq --speed=s|slow 
+vortaniq --speed ""|instant slow vintage 
+vortaniq --tour --sp|--speed 
+vortaniq ""|
+vortaniq-export --paper=a|a3 a4 
+vortaniq-export --explain=17 ""|out 
 EOF
-ok "the bash completion offers options, palettes, formats, speeds, stages, papers, figures and .png/.svg/.gif/.pdf files"
+ok "bash completes options (--opt=value too), palettes, formats, speeds, stages, papers, figures and files"
+
+# fish, from the folder under the prefix that it reads through XDG_DATA_DIRS.
+if command -v fish >/dev/null; then
+  mkdir -p "$tmp/fish-home"
+  while IFS='|' read -r line want; do
+    got=$(cd "$tmp/cwd" && HOME=$tmp/fish-home PATH=$prefix/bin:/usr/bin:/bin \
+      XDG_DATA_DIRS=$prefix/share:/usr/share fish -c "complete -C '$line'" | cut -f1 | LC_ALL=C sort | tr '\n' ' ')
+    [[ $got == "$want" ]] || fail "fish completing '$line': '$got', expected '$want'"
+  done <<'EOF'
+vortaniq --speed=s|--speed=slow 
+vortaniq --speed |instant slow vintage 
+vortaniq-export --palette=r|--palette=red-green 
+vortaniq-export --explain m|mandel mink mira 
+vortaniq-export --seed 7 k|koch 
+vortaniq-export --form|--format 
+EOF
+  ok "fish completes both programs from $prefix/share/fish"
+fi
+
+# zsh, typed into an interactive zsh under tmux, from the folder under the prefix.
+if command -v zsh >/dev/null && command -v tmux >/dev/null; then
+  zsock=vortaniq-install-zsh-$$
+  ztm() { tmux -L "$zsock" "$@"; }
+  trap 'ztm kill-server 2>/dev/null; rm -rf "$tmp"' EXIT
+  mkdir -p "$tmp/zsh-home"
+  ztm -f /dev/null new-session -d -x 150 -y 12 -s z \
+    "cd '$tmp/cwd' && env -i HOME='$tmp/zsh-home' PATH='$prefix/bin:/usr/bin:/bin' TERM=xterm zsh -f"
+  # screen_has TEXT: waits up to 10 s for TEXT on the pane.
+  screen_has() {
+    local _
+    for _ in $(seq 200); do
+      ztm capture-pane -p -t z 2>/dev/null | grep -qF -- "$1" && return 0
+      sleep 0.05
+    done
+    return 1
+  }
+  ztm send-keys -t z -l "PS1='> '; fpath=('$prefix/share/zsh/site-functions' \$fpath);\
+ autoload -Uz compinit; compinit -u -d '$tmp/zcompdump'; echo zsh-$((1 + 1))-ready"
+  ztm send-keys -t z Enter
+  if screen_has "zsh-2-ready"; then
+    while IFS='|' read -r line want; do
+      ztm send-keys -t z C-u C-l
+      ztm send-keys -t z -l "$line"
+      ztm send-keys -t z Tab
+      screen_has "$want" || fail "zsh completing '$line' shows no '$want': $(ztm capture-pane -p -t z)"
+    done <<'EOF'
+vortaniq --speed=s|> vortaniq --speed=slow
+vortaniq-export --palette=r|> vortaniq-export --palette=red-green
+vortaniq-export --explain m|mink
+vortaniq-export ko|> vortaniq-export koch
+EOF
+    ok "zsh completes both programs from $prefix/share/zsh/site-functions"
+  else
+    fail "zsh under tmux did not start: $(ztm capture-pane -p -t z)"
+  fi
+  ztm kill-server 2>/dev/null
+fi
 
 # ---- Icon, licence, README, changelog ----------------------------------------------------
 
