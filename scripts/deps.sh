@@ -31,7 +31,7 @@ TEST_LIBRARY_PACKAGES=(googletest libgtest-dev libbenchmark-dev libexpat1-dev)
 PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper lintian)
 # Testing: clang for the second compiler with its runtime for
 # libFuzzer and the sanitizers (the fuzz targets), and the tools the end-to-end tests drive
-# the real program with (an X server, xdotool, xwd, tmux, xterm for sixel, kitty for its
+# the real program with (an X server, xdotool, xwd, xprop, tmux, xterm for sixel, kitty for its
 # graphics protocol with Mesa's software OpenGL, drawing with DejaVu Sans Mono; the checker
 # that reads the window back uses Xlib too), and the validators of the installed files (desktop
 # entry, AppStream, manual pages); poppler's tools read the exported PDF files back,
@@ -40,7 +40,7 @@ PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper lintian)
 # bench/png_sizes.sh, which sets our PNG files beside its best.
 TEST_PACKAGES=(
   clang clang-format libclang-rt-dev
-  xvfb xdotool x11-apps xauth tmux xterm kitty libgl1-mesa-dri
+  xvfb xdotool x11-apps x11-utils xauth tmux xterm kitty libgl1-mesa-dri
   desktop-file-utils appstream groff devscripts mmdebstrap zsh fish
   poppler-utils optipng
 )

@@ -79,6 +79,10 @@ launch session SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/beeps.raw" HOME="$ho
 [[ $(xdt getwindowgeometry "$wid") == *"Geometry: 640x480"* ]] ||
   fail "session: $(xdt getwindowgeometry "$wid")"
 ok "the window opens at 1x and shows the menu"
+# The window carries the desktop's icon for the task list: 64 x 64, as xprop reads it.
+[[ $(timeout 10 xprop -id "$wid" _NET_WM_ICON 2>&1 | head -n 1) == *"Icon (64 x 64):"* ]] ||
+  fail "the window has no 64 x 64 icon: $(timeout 10 xprop -id "$wid" _NET_WM_ICON 2>&1 | head -n 2)"
+ok "the window has its 64 x 64 icon"
 xdt type 17
 xdt key Return
 shows 17

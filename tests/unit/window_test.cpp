@@ -1,4 +1,4 @@
-// The window's start-up where there is no desktop, and the wording of its title.
+// The window's start-up where there is no desktop, the wording of its title, and its icon.
 #ifdef VORTANIQ_HAVE_WINDOW
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "display/window/icon.h"
 #include "display/window/title.h"
 #include "display/window/window.h"
+#include "export/icon.h"
+#include "export/render.h"
+#include "figures/figures.h"
 
 namespace {
 
@@ -99,4 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "vortaniq - slow - step 3 of 9 \xC2\xB7 paused - screenshot not saved"}));
 
 }  // namespace
+// The window's icon is the desktop's: the export tool's 64 x 64 icon of the Sierpinski sieve,
+// pixel for pixel, opaque in the middle and clear in the rounded corners.
+TEST(WindowIcon, IsTheDesktopIconOfTheSieve) {
+  ASSERT_EQ(display::window::icon_size(), 64);
+  const figures::Figure* sier = figures::find(std::string_view("sier"));
+  ASSERT_NE(sier, nullptr);
+  const auto r = exporter::render(sier->draw, 1, exporter::Palette::standard, nullptr, false);
+  const auto want = exporter::icon_pixels(r.screen, exporter::lit_square(r.screen), 64);
+  const auto got = display::window::icon_pixels();
+  ASSERT_EQ(got.size(), want.size());
+  EXPECT_TRUE(got == want);
+  EXPECT_EQ(got[32 * 64 + 32] >> 24, 0xFFu);
+  EXPECT_EQ(got[0] >> 24, 0u);
+}
+
 #endif  // VORTANIQ_HAVE_WINDOW

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "display/clock.h"
+#include "display/window/icon.h"
 #include "display/window/keys.h"
 #include "display/window/panel_layout.h"
 #include "display/window/panel_view.h"
@@ -259,6 +260,7 @@ bool Window::open_video() {
   window_ = SDL_CreateWindow(kName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * scale,
                              kH * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return false;
+  window::set_icon(window_);
   SDL_SetWindowMinimumSize(window_, kW / 4, kH / 4);
   // Presents wait for the display's refresh, so a picture never tears; a software renderer
   // serves where there is no accelerated one.
