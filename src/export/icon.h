@@ -6,7 +6,11 @@
 // Shrinking a drawing of one-pixel lines by plain averaging would fade them to nothing at
 // 16 x 16, so each icon pixel takes the mean colour of the lit screen pixels it covers, at a
 // strength of how many it covers against the side of its block: a line crossing a block lights
-// it fully, a lone point in a large block only faintly.
+// it fully, a lone point in a large block only faintly. Above 128 x 128, where an icon pixel
+// is smaller than two screen pixels, one-pixel lines would come out thin and broken: there the
+// lit pixels are first widened, so that lines are about as wide as the SVG icon draws them (a
+// 128th of the square). From 128 x 128 up the tile leaves a margin of a sixteenth of the size
+// on every side, as icon themes expect of large icons; smaller icons use every pixel.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,6 +23,7 @@ namespace exporter {
 
 constexpr int kMinIconSize = 16;
 constexpr int kMaxIconSize = 1024;
+constexpr int kLargeIconSize = 128;  // from here up, the margin; above it, the widened lines
 
 // A square of screen pixels; it may reach past the screen's edges, where the screen is black.
 struct Square {
@@ -31,9 +36,13 @@ struct Square {
 // the middle 480 x 480 of the screen.
 Square lit_square(const pc::Screen& screen);
 
+// The clear margin around an icon's tile on each side: size / 16 from kLargeIconSize up, else 0.
+int icon_margin(int size);
+
 // The icon: size x size pixels (kMinIconSize..kMaxIconSize, else empty), row-major,
-// 0xAARRGGBB. The square of the screen on black, each pixel as described above, inside
-// rounded corners of radius size * 3 / 32 (alpha 0 outside, partial alpha on their edge).
+// 0xAARRGGBB. The square of the screen on black, each pixel as described above, on a tile of
+// size - 2 * icon_margin(size) pixels in the middle with rounded corners of radius 3/32 of
+// the tile (alpha 0 outside, partial alpha on their edge).
 std::vector<std::uint32_t> icon_pixels(const pc::Screen& screen, Square square, int size);
 
 }  // namespace exporter

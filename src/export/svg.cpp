@@ -144,7 +144,13 @@ std::string encode_svg(std::span<const drawing::Call> calls, const pc::Screen& s
     width = height = std::to_string(icon->size);
     const std::string x = std::to_string(sq->x), y = std::to_string(sq->y);
     const std::string side = std::to_string(sq->side);
-    view = x + ' ' + y + ' ' + side + ' ' + side;
+    // The tile's margin, as the PNG icon of that size leaves it (export/icon.h).
+    const int margin = icon_margin(icon->size);
+    const double pad = sq->side * static_cast<double>(margin) / (icon->size - 2 * margin);
+    const std::string outer = svg_number(sq->side + 2 * pad);
+    view = margin
+               ? svg_number(sq->x - pad) + ' ' + svg_number(sq->y - pad) + ' ' + outer + ' ' + outer
+               : x + ' ' + y + ' ' + side + ' ' + side;
     stroke = svg_number(sq->side / 128.0);
     background = "x=\"" + x + "\" y=\"" + y + "\" width=\"" + side + "\" height=\"" + side +
                  "\" rx=\"" + svg_number(sq->side * 3 / 32.0) + "\"";

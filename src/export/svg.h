@@ -32,7 +32,8 @@ struct SvgOptions {
 // An icon instead of the screen: the viewBox is this square of the screen (in pixels), the
 // document `size` pixels wide and high, the background a tile with rounded corners of a radius
 // of 3/32 of the side, and lines a 128th of the side wide, so that they stay visible when the
-// icon is shown small.
+// icon is shown small. From 128 pixels up the viewBox is wider, so that the tile leaves the
+// PNG icon's margin (icon_margin) around it.
 struct SvgIcon {
   Square square;
   int size = 0;

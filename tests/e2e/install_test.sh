@@ -272,7 +272,7 @@ done
 [[ $(printf '%s\n' "${sizes[@]}" | sort -n | tr '\n' ' ') == "16 22 24 32 48 64 128 256 " ]] ||
   fail "icon sizes: ${sizes[*]}"
 svg=$prefix/share/icons/hicolor/scalable/apps/vortaniq.svg
-grep -Eq '<svg [^>]*width="([0-9]+)" height="\1" viewBox="-?[0-9]+ -?[0-9]+ ([0-9]+) \2"' "$svg" ||
+grep -Eq '<svg [^>]*width="([0-9]+)" height="\1" viewBox="-?[0-9.]+ -?[0-9.]+ ([0-9.]+) \2"' "$svg" ||
   fail "the scalable icon is not a square SVG: $(head -c 300 "$svg")"
 grep -q '<path ' "$svg" || fail "the scalable icon draws nothing"
 # The icon is the export tool's, drawn from the Sierpinski sieve.

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli.h"
@@ -244,6 +245,31 @@ TEST(Icon, HasRoundedCornersAndOnlyItsSizes) {
   EXPECT_TRUE(exporter::icon_pixels(s, {0, 0, 0}, 16).empty());
 }
 
+// A diagonal one pixel wide across a 480-pixel square, as the large icons shrink it.
+TEST(Icon, LargeIconsLeaveAMarginAndKeepThinLinesWhole) {
+  pc::Screen s = icon_screen();
+  for (int t = 0; t < 480; ++t) s.set(80 + t, t, 15);
+  for (const auto& [size, margin] : {std::pair{64, 0}, {128, 8}, {256, 16}}) {
+    const auto icon = exporter::icon_pixels(s, {80, 0, 480}, size);
+    ASSERT_EQ(icon.size(), static_cast<std::size_t>(size) * size);
+    EXPECT_EQ(exporter::icon_margin(size), margin);
+    for (int k = 0; k < size; ++k) {
+      const bool outside = k < margin || k >= size - margin;
+      // The middle of each edge: clear in the margin, opaque on the tile.
+      EXPECT_EQ(at(icon, size, k, size / 2) >> 24, outside ? 0u : 255u) << size << " at " << k;
+      EXPECT_EQ(at(icon, size, size / 2, k) >> 24, outside ? 0u : 255u) << size << " at " << k;
+    }
+  }
+  // At 256 an icon pixel is about two screen pixels: the line, widened, is at full strength
+  // and at least two pixels wide in every row away from the rounded corners.
+  const auto icon = exporter::icon_pixels(s, {80, 0, 480}, 256);
+  for (int y = 48; y < 208; ++y) {
+    int full = 0;
+    for (int x = 0; x < 256; ++x) full += at(icon, 256, x, y) == 0xFFFF0055u;
+    EXPECT_GE(full, 2) << "row " << y;
+  }
+}
+
 TEST(SvgWriter, AnIconIsFramedByItsSquare) {
   const std::vector<Call> calls = fixture_calls();
   const Document doc = parse_xml(
@@ -252,6 +278,11 @@ TEST(SvgWriter, AnIconIsFramedByItsSquare) {
   const Element* svg = doc.first("svg");
   ASSERT_NE(svg, nullptr);
   EXPECT_EQ(svg->attrs.at("viewBox"), "-8 4 64 64");
+  // From 128 up the tile keeps the PNG icon's margin: 8 of 128, 64/112 of the square a pixel.
+  const Document large = parse_xml(exporter::encode_svg(calls, palette_screen(), {"t", {}},
+                                                        exporter::SvgIcon{{-8, 4, 64}, 128}));
+  ASSERT_TRUE(large.well_formed) << large.error;
+  EXPECT_EQ(large.first("svg")->attrs.at("viewBox"), "-12.571 -0.571 73.143 73.143");
   EXPECT_EQ(svg->attrs.at("width"), "48");
   EXPECT_EQ(svg->attrs.at("height"), "48");
   const Element* rect = doc.first("rect");
