@@ -9,6 +9,7 @@
 # It needs root (for the chroot); its mounts live in a mount namespace of its own and go with
 # it, and the chroot is removed at the end.
 #   tests/fresh_machine.sh [KEEP_DIR]   with KEEP_DIR, the chroot is made there and kept
+# VORTANIQ_FRESH_SUITE=trixie (or another suite of the same archive) tries that release.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 [[ $(id -u) == 0 ]] || { echo "fresh_machine: needs root (mmdebstrap, chroot)" >&2; exit 1; }
@@ -62,8 +63,9 @@ else
   root=$(mktemp -d /var/tmp/vortaniq-fresh.XXXXXX)
   trap 'findmnt -rn -o TARGET | grep -q "^$root/" || rm -rf "$root"' EXIT
 fi
-echo "fresh_machine: a bookworm chroot from $mirror in $root"
-mmdebstrap --quiet --variant=apt --include=sudo,passwd bookworm "$root" "$mirror" \
-  "deb $mirror bookworm-updates main" ||
+suite=${VORTANIQ_FRESH_SUITE:-bookworm}
+echo "fresh_machine: a $suite chroot from $mirror in $root"
+mmdebstrap --quiet --variant=apt --include=sudo,passwd "$suite" "$root" "$mirror" \
+  "deb $mirror $suite-updates main" ||
   { echo "FAIL: mmdebstrap" >&2; exit 1; }
 unshare --mount --propagation private "$0" --inside "$root"
