@@ -97,6 +97,10 @@ if ((${#missing[@]} == 0)); then
   exit 0
 fi
 
+if ((${#sudo[@]})) && ! command -v sudo >/dev/null; then
+  echo "deps: missing ${missing[*]}; to install them, run $0 ${*:-} as root or install sudo" >&2
+  exit 1
+fi
 echo "deps: installing ${missing[*]}"
 # sudo resets the environment: the front end is given on its command line.
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=60)
