@@ -16,6 +16,7 @@
 #include "display/stdin/tee.h"
 #include "figures/figures.h"
 #include "gallery/gallery.h"
+#include "pc/licence.h"
 #include "pc/machine.h"
 #include "pc/pace.h"
 #include "pc/stdout.h"
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
       return shown();
     }
     if (a == "--version") {
-      std::cout << "vortaniq " << VORTANIQ_VERSION << '\n' << VORTANIQ_LICENCE;
+      std::cout << "vortaniq " << VORTANIQ_VERSION << '\n' << pc::kLicenceLines;
       return shown();
     }
     if (a == "--tour") {

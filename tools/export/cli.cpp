@@ -44,6 +44,7 @@
 #include "image/png.h"
 #include "pc/exit.h"
 #include "pc/frame.h"
+#include "pc/licence.h"
 #include "pc/pace.h"
 #include "pc/stdout.h"
 #include "pc/step.h"
@@ -664,7 +665,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     return kOk;
   }
   if (o.version) {
-    out << "vortaniq-export " << VORTANIQ_VERSION << '\n' << VORTANIQ_LICENCE;
+    out << "vortaniq-export " << VORTANIQ_VERSION << '\n' << pc::kLicenceLines;
     return kOk;
   }
   if (o.sheet) {
