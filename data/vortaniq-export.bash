@@ -1,9 +1,9 @@
 # bash completion for vortaniq-export: options, --palette, --format, --speed, --stages,
 # --paper and --orientation values, figure numbers and names (asked of the program itself, so
 # they are always its own) as FIGURE and after --explain, then .png/.svg/.gif/.pdf files; and
-# for the gallery vortaniq: its options and the --speed values. A value may follow its option
-# as the next word or after an "=" (--palette=grey). The same file is installed under both
-# names.
+# for the gallery vortaniq: its options and the values of --speed, --terminal-mode and
+# --colors. A value may follow its option as the next word or after an "=" (--palette=grey).
+# The same file is installed under both names.
 
 # The word under completion and the option it is a value of, in cur and prev: bash splits
 # "--speed=sl" at the "=" into "--speed", "=" and "sl".
@@ -25,9 +25,18 @@ _vortaniq() {
       mapfile -t COMPREPLY < <(compgen -W "instant vintage slow" -- "$cur")
       return
       ;;
+    --terminal-mode)
+      mapfile -t COMPREPLY < <(compgen -W "auto symbols blocks ascii sixel kitty" -- "$cur")
+      return
+      ;;
+    --colors)
+      mapfile -t COMPREPLY < <(compgen -W "auto 16 256 24bit" -- "$cur")
+      return
+      ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "--speed --tour --help --version" -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W "--speed --tour --terminal --terminal-mode --colors
+      --verbose --help --version" -- "$cur")
   fi
 }
 

@@ -6,6 +6,11 @@
 complete -c vortaniq -f
 complete -c vortaniq -l speed -x -a 'instant vintage slow' -d 'how fast figures are drawn'
 complete -c vortaniq -l tour -d 'the figures one after another with their explanations'
+complete -c vortaniq -l terminal -d 'run in the terminal even where there is a desktop'
+complete -c vortaniq -l terminal-mode -x -a 'auto symbols blocks ascii sixel kitty' \
+    -d 'how the terminal shows the screen'
+complete -c vortaniq -l colors -x -a 'auto 16 256 24bit' -d 'the colours of the symbols'
+complete -c vortaniq -l verbose -d 'say on standard error what the terminal shows and why'
 complete -c vortaniq -s h -l help -d 'show the usage'
 complete -c vortaniq -l version -d 'show the version and licence'
 

@@ -190,7 +190,9 @@ vortaniq-export --explain=m|mandel mink mira
 vortaniq-export --seed=7 --palette=grey k|koch 
 vortaniq-export --stages=4 koch ""|a.png b.SVG d.gif out 
 vortaniq-export --all=|out 
-vortaniq --|--help --speed --tour --version 
+vortaniq --|--colors --help --speed --terminal --terminal-mode --tour --verbose --version 
+vortaniq --terminal-mode=s|sixel symbols 
+vortaniq --colors ""|16 24bit 256 auto 
 vortaniq --speed=s|slow 
 vortaniq --speed ""|instant slow vintage 
 vortaniq --tour --sp|--speed 
@@ -210,6 +212,7 @@ if command -v fish >/dev/null; then
   done <<'EOF'
 vortaniq --speed=s|--speed=slow 
 vortaniq --speed |instant slow vintage 
+vortaniq --terminal-mode=k|--terminal-mode=kitty 
 vortaniq-export --palette=r|--palette=red-green 
 vortaniq-export --explain m|mandel mink mira 
 vortaniq-export --seed 7 k|koch 
@@ -246,6 +249,7 @@ if command -v zsh >/dev/null && command -v tmux >/dev/null; then
       screen_has "$want" || fail "zsh completing '$line' shows no '$want': $(ztm capture-pane -p -t z)"
     done <<'EOF'
 vortaniq --speed=s|> vortaniq --speed=slow
+vortaniq --colors=24|> vortaniq --colors=24bit
 vortaniq-export --palette=r|> vortaniq-export --palette=red-green
 vortaniq-export --explain m|mink
 vortaniq-export ko|> vortaniq-export koch
