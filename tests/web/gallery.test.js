@@ -948,12 +948,15 @@ describe('the page for everyone', () => {
       assert.equal((await page.evaluate((u) => compareWith(u), picture(byRoutine('koch')))).differ, 0, `${what}: the Koch curve`);
       // Fullscreen keeps the pad and a way out.
       await page.locator('#fullscreen').tap();
-      await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+      // The page lays itself out for fullscreen on the change's event, which comes after the
+      // element is set: wait for its mark.
+      await page.waitForFunction(() => document.fullscreenElement === document.documentElement &&
+                                       document.body.classList.contains('full'));
       for (const id of ['#pad', '#unfull', '#screen']) assert.equal(await page.isVisible(id), true, `${what}: ${id} in fullscreen`);
       const inFull = await page.locator('#pad').boundingBox();
       assert.ok(inFull.y + inFull.height <= height + 0.5 && inFull.x + inFull.width <= width + 0.5, `${what}: the pad within the screen`);
       await page.locator('#unfull').tap();
-      await page.waitForFunction(() => !document.fullscreenElement);
+      await page.waitForFunction(() => !document.fullscreenElement && !document.body.classList.contains('full'));
       assert.deepEqual(errors, []);
       await context.close();
     }
