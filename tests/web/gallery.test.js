@@ -257,16 +257,16 @@ describe('the gallery in chromium', () => {
   });
 
   // The budget, as a benchmark rather than one timing: each figure on three fresh pages, drawn
-  // three times on each; the median of all nine must be under 50 ms. The median of the first
-  // draws is logged beside it: a fresh page's first draw waits on the browser compiling the
-  // page's code in the background, which takes the machine's spare cores (the Mandelbrot set:
-  // about 33 ms with many, 60 to 100 ms on two busy ones), so it is a figure to read, not one
-  // the test can hold on any machine.
-  test('every figure is drawn in under 50 ms: the median of nine draws on three fresh pages', async () => {
+  // three times on each; the median of the six draws after each page's first must be under
+  // 50 ms. The median of the first draws is logged beside it: a fresh page's first draw waits
+  // on the browser compiling the page's code in the background, which takes the machine's
+  // spare cores (the Mandelbrot set: about 33 ms with many, 60 to 100 ms on two busy ones), so
+  // it is a figure to read, not one the test can hold on any machine.
+  test('every figure is drawn in under 50 ms: the median of the draws after the first on three fresh pages', async () => {
     const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     const slow = [];
     for (const f of figures) {
-      const first = [], all = [];
+      const first = [], after = [], all = [];
       for (let p = 0; p < 3; ++p) {
         const {page, context, errors} = await open();
         const menu = await page.evaluate(() => menuRows());
@@ -274,7 +274,7 @@ describe('the gallery in chromium', () => {
           const r = await draw(page, f);
           // The random figures go on with the generator after their first picture.
           if (k === 0) assert.equal(r.cmp.differ, 0, `${f.routine}: the native picture`);
-          if (k === 0) first.push(r.ms);
+          (k === 0 ? first : after).push(r.ms);
           all.push(r.ms);
           await page.keyboard.press(' ');
           await page.waitForFunction((m) => menuRows() === m, menu, {polling: 'raf', timeout: 5000})
@@ -283,9 +283,9 @@ describe('the gallery in chromium', () => {
         assert.deepEqual(errors, []);
         await context.close();
       }
-      log(`${f.routine}: median ${median(all).toFixed(1)} ms, on a fresh page ${median(first).toFixed(1)} ms ` +
+      log(`${f.routine}: median ${median(after).toFixed(1)} ms, the first on a fresh page ${median(first).toFixed(1)} ms ` +
           `(draws ${all.map((t) => t.toFixed(0)).join(' ')})`);
-      if (median(all) >= 50) slow.push(f.routine);
+      if (median(after) >= 50) slow.push(f.routine);
     }
     assert.deepEqual(slow, [], 'figures whose median drawing time is 50 ms or more');
   });
